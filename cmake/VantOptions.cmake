@@ -1,0 +1,38 @@
+# Shared compile settings for every target of the project.
+add_library(vant_warnings INTERFACE)
+target_compile_options(vant_warnings INTERFACE -Wall -Wextra)
+if(VANT_WERROR)
+  target_compile_options(vant_warnings INTERFACE -Werror)
+endif()
+
+if(VANT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VANT_BUILD_FUZZ)
+  # Every library a fuzz target links is instrumented for coverage.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The game's narrow string literals are cp932 at run time, as its data files are.
+# Only game code (and its tests) use it: the full <chrono> and <format> headers hold
+# characters cp932 lacks, so game sources must not include them.
+# Only g++ can do that; clang (used for the fuzz build alone) keeps them UTF-8.
+add_library(vant_cp932 INTERFACE)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(vant_cp932 INTERFACE
+    $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=CP932>)
+endif()
+
+# vant_glob_sources(<out> <dir>...): every source file below the folders.
+function(vant_glob_sources out)
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${dir}/*.cpp ${dir}/*.c ${dir}/*.h ${dir}/*.hpp)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,16 @@
+#pragma once
+// Everything the game sees of the engine.
+#include "Engine/Collision.h"
+#include "Engine/IBitmapFont.h"
+#include "Engine/ICore.h"
+#include "Engine/IEngineObject.h"
+#include "Engine/IFileAccess.h"
+#include "Engine/IInput.h"
+#include "Engine/IRenderer.h"
+#include "Engine/ISound.h"
+#include "Engine/IWorld.h"
+#include "Engine/Math.h"
+#include "Engine/System.h"
+#include "Engine/Thread.h"
+#include "Engine/Types.h"
+#include "Engine/ValueTypes.h"

@@ -1,0 +1,103 @@
+#include "headless/HeadlessCore.h"
+
+#include "file/FileAccess.h"
+#include "input/PlayerInput.h"
+
+namespace Engine::Headless {
+
+HeadlessCore::HeadlessCore(const Options& options)
+    : m_Options(options), m_Input(options.input), m_pMouse(new MouseInput) {}
+
+HeadlessCore::~HeadlessCore() {
+    if (m_pFileAccess) {
+        m_pFileAccess->Release();
+    }
+    m_pMouse->Release();
+}
+
+bool HeadlessCore::OpenWindow(const char*, s32) { return true; }
+
+void HeadlessCore::SetCoreFlag(s32) {}
+
+IFileAccess* HeadlessCore::CreateFileAccess() { return new FileAccess(m_Options.dataFolder); }
+
+void HeadlessCore::SetFileAccess(IFileAccess* access) {
+    if (access) {
+        access->AddRef();
+    }
+    if (m_pFileAccess) {
+        m_pFileAccess->Release();
+    }
+    m_pFileAccess = access;
+}
+
+IGraphicsDevice* HeadlessCore::CreateGraphicsDevice(s32) { return nullptr; }
+
+void HeadlessCore::InitScreen(s32 width, s32 height, s32) { m_ScreenSize = {width, height}; }
+
+IPlayerInput* HeadlessCore::CreatePlayerInput(s32 player, s32 repeatDelay, s32 repeatInterval) {
+    return new PlayerInput(player, &m_Input, repeatDelay, repeatInterval);
+}
+
+s32 HeadlessCore::RunFrame(u8) {
+    if (m_bQuit || (m_Options.frameLimit != 0 && m_nFrame >= m_Options.frameLimit)) {
+        return 0;
+    }
+    // The scripted changes of this frame (0-based) reach the input update that follows.
+    m_Input.AdvanceTo(m_nFrame);
+    ++m_nFrame;
+    m_pMouse->Update(MouseState{}, m_nFrame);
+    return 1;
+}
+
+u32 HeadlessCore::GetTimeMs() { return u32(u64(m_nFrame) * 1000 / 60); }
+
+u32 HeadlessCore::GetFrameCount() { return m_nFrame; }
+
+void HeadlessCore::ResizeScreen(cPointI size) { m_ScreenSize = size; }
+
+void* HeadlessCore::GetWindowHandle() { return nullptr; }
+
+s32 HeadlessCore::GetCoreValue() {
+    m_bQuit = true;
+    return 1;
+}
+
+ISoundEffect* HeadlessCore::CreateSoundEffect(const char*, s32, s32) { return nullptr; }
+
+IAudioStream* HeadlessCore::CreateAudioStream(const char*, s32, const char*) { return nullptr; }
+
+IMouseInput* HeadlessCore::GetMouse() { return m_pMouse; }
+
+ICore* CreateCore(const Options& options) { return new HeadlessCore(options); }
+
+namespace {
+
+HeadlessCore* AsHeadless(ICore* core) { return dynamic_cast<HeadlessCore*>(core); }
+
+}  // namespace
+
+void SetKey(ICore* core, s32 player, s32 keyCode, bool down) {
+    if (HeadlessCore* h = AsHeadless(core)) {
+        h->GetInputSource().SetKey(player, keyCode, down);
+    }
+}
+
+void SetJoyButton(ICore* core, s32 player, s32 button, bool down) {
+    if (HeadlessCore* h = AsHeadless(core)) {
+        h->GetInputSource().SetJoyButton(player, button, down);
+    }
+}
+
+void SetJoyAxis(ICore* core, s32 player, s32 axis, f32 value) {
+    if (HeadlessCore* h = AsHeadless(core)) {
+        h->GetInputSource().SetJoyAxis(player, axis, value);
+    }
+}
+
+bool IsQuitRequested(ICore* core) {
+    HeadlessCore* h = AsHeadless(core);
+    return h && h->IsQuitRequested();
+}
+
+}  // namespace Engine::Headless

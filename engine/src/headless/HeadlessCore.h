@@ -1,0 +1,49 @@
+#pragma once
+// The engine core without a window: frame n ends at n × 1000 / 60 ms, input comes from a script.
+#include <memory>
+
+#include "RefCounted.h"
+#include "headless/HeadlessInput.h"
+#include "input/MouseInput.h"
+#include "Engine/Headless.h"
+#include "Engine/ICore.h"
+
+namespace Engine::Headless {
+
+class HeadlessCore final : public RefCounted<ICore> {
+public:
+    explicit HeadlessCore(const Options& options);
+    ~HeadlessCore() override;
+
+    bool OpenWindow(const char* caption, s32 flags) override;
+    void SetCoreFlag(s32 flag) override;
+    IFileAccess* CreateFileAccess() override;
+    void SetFileAccess(IFileAccess* access) override;
+    IGraphicsDevice* CreateGraphicsDevice(s32 flags) override;
+    void InitScreen(s32 width, s32 height, s32 flags) override;
+    IPlayerInput* CreatePlayerInput(s32 player, s32 repeatDelay, s32 repeatInterval) override;
+    s32 RunFrame(u8 run) override;
+    u32 GetTimeMs() override;
+    u32 GetFrameCount() override;
+    void ResizeScreen(cPointI size) override;
+    void* GetWindowHandle() override;
+    s32 GetCoreValue() override;
+    ISoundEffect* CreateSoundEffect(const char* file, s32 channels, s32 flags) override;
+    IAudioStream* CreateAudioStream(const char* file, s32 flags, const char* decoder) override;
+    IMouseInput* GetMouse() override;
+
+    ScriptedInputSource& GetInputSource() { return m_Input; }
+    bool IsQuitRequested() const { return m_bQuit; }
+    cPointI GetScreenSize() const { return m_ScreenSize; }
+
+private:
+    Options m_Options;
+    ScriptedInputSource m_Input;
+    MouseInput* m_pMouse;
+    IFileAccess* m_pFileAccess = nullptr;
+    u32 m_nFrame = 0;
+    bool m_bQuit = false;
+    cPointI m_ScreenSize{1280, 720};
+};
+
+}  // namespace Engine::Headless

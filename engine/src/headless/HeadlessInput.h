@@ -1,0 +1,35 @@
+#pragma once
+// Device state of the headless backend: keys, joypad buttons and axes set by a script or a test.
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "input/InputSource.h"
+#include "Engine/Headless.h"
+
+namespace Engine::Headless {
+
+class ScriptedInputSource final : public IInputSource {
+public:
+    explicit ScriptedInputSource(std::vector<InputEvent> events);
+
+    bool IsKeyDown(s32 player, s32 keyCode) const override;
+    bool IsJoyButtonDown(s32 player, s32 button) const override;
+    f32 GetJoyAxis(s32 player, s32 axis) const override;
+
+    // Applies every scripted change of frames up to `frame`.
+    void AdvanceTo(u32 frame);
+    void SetKey(s32 player, s32 keyCode, bool down);
+    void SetJoyButton(s32 player, s32 button, bool down);
+    void SetJoyAxis(s32 player, s32 axis, f32 value);
+
+private:
+    std::vector<InputEvent> m_Events;  // sorted by frame
+    size_t m_nNext = 0;
+    std::set<std::pair<s32, s32>> m_Keys;
+    std::set<std::pair<s32, s32>> m_JoyButtons;
+    std::map<std::pair<s32, s32>, f32> m_Axes;
+};
+
+}  // namespace Engine::Headless
