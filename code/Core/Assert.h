@@ -1,0 +1,23 @@
+#pragma once
+// The program-wide fatal assertion. Every consistency check of the game ends here: a stop box
+// captioned "ERROR" with the (cp932) message, the source line and file on the error output,
+// and the program stops. It never retries or repairs.
+
+namespace Assert {
+
+using Handler = void (*)(const char* message, int line, const char* file);
+
+// Stops the program. An installed handler runs first; should it return, the program still stops.
+[[noreturn]] void Fail(const char* message, int line, const char* file);
+
+// Installs a handler (null restores the plain stop) and returns the previous one.
+Handler SetHandler(Handler handler);
+
+}  // namespace Assert
+
+#define VANT_ASSERT(cond, msg)                                  \
+    do {                                                        \
+        if (!(cond)) ::Assert::Fail((msg), __LINE__, __FILE__); \
+    } while (0)
+
+#define VANT_FATAL(msg) ::Assert::Fail((msg), __LINE__, __FILE__)
