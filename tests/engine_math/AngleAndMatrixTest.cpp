@@ -153,7 +153,7 @@ TEST(EngineMatrix, ResolutionRebuildsTheMatrix) {
                          Matrix::GetTranslation(c.translation.x, c.translation.y, c.translation.z);
         Vector3D scale, translation;
         Quaternion q;
-        m.Resolution(scale, q, translation);
+        m.Resolution(translation, scale, q);
         EXPECT_TRUE(Near(scale, c.scale)) << c.x << " " << c.y << " " << c.z;
         EXPECT_EQ(translation, c.translation);
         EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
@@ -168,7 +168,7 @@ TEST(EngineMatrix, ResolutionRebuildsTheMatrix) {
 TEST(EngineMatrix, ResolutionGivesTheHalfAngleQuaternion) {
     Vector3D scale, translation;
     Quaternion q;
-    Matrix::GetRotationY(16384).Resolution(scale, q, translation);
+    Matrix::GetRotationY(16384).Resolution(translation, scale, q);
     EXPECT_NEAR(q.x, 0.0f, 1e-6f);
     EXPECT_NEAR(q.y, kHalfRoot2, 1e-6f);
     EXPECT_NEAR(q.z, 0.0f, 1e-6f);

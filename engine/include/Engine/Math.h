@@ -108,10 +108,10 @@ struct Matrix {
     Matrix operator*(const Matrix& other) const;
     bool operator==(const Matrix& other) const;
 
-    // Splits an affine matrix into scale, rotation and translation so that
+    // Splits an affine matrix into translation (first, the position), scale and rotation so that
     // Scaling(scale) × RotationQuaternion(rotation) × Translation(translation) rebuilds it.
     // A mirrored matrix gets a negative x scale; with a zero scale the rotation is the identity.
-    void Resolution(Vector3D& scale, Quaternion& rotation, Vector3D& translation) const;
+    void Resolution(Vector3D& translation, Vector3D& scale, Quaternion& rotation) const;
     // The inverse; a singular matrix gives the identity.
     Matrix Inverse() const;
     // The inverse into out; false (out untouched) when the matrix is singular.

@@ -157,7 +157,7 @@ bool Matrix::operator==(const Matrix& o) const {
     return true;
 }
 
-void Matrix::Resolution(Vector3D& scale, Quaternion& rotation, Vector3D& translation) const {
+void Matrix::Resolution(Vector3D& translation, Vector3D& scale, Quaternion& rotation) const {
     translation = GetRow(3);
     scale = {GetRow(0).Length(), GetRow(1).Length(), GetRow(2).Length()};
     // A mirrored matrix keeps its mirror in the x scale.
