@@ -1,0 +1,163 @@
+// The save files of the game manager: "System.dat" (unlock sets) and "Pad.dat" (pad button
+// map) in the start folder, little-endian and packed. A file is replaced only once its new
+// contents are complete; a value the file does not hold in full keeps what it was before.
+#include <cstdio>
+#include <cstring>
+
+#include "Application.h"
+#include "Core/SaveFile.h"
+#include "GlobalAccess.h"
+#include "vant/cVant_Mgr.h"
+
+namespace {
+
+const char kSystemFile[] = "System.dat";
+const char kPadFile[] = "Pad.dat";
+const char kSystemSignature[] = "VANT_SYS";
+
+constexpr s32 kPathSize = 260;
+constexpr s32 kSignatureSize = 10;
+constexpr s32 kSignatureLength = 8;
+constexpr s32 kReservedWords = 8;
+constexpr s32 kSystemFileSize = kSignatureSize + 4 * 4 + kReservedWords * 4;
+constexpr s32 kPadFileSize = cKeyConfig::kEntryCount * 4;
+
+void PutU32(u8* out, u32 v) {
+    out[0] = u8(v);
+    out[1] = u8(v >> 8);
+    out[2] = u8(v >> 16);
+    out[3] = u8(v >> 24);
+}
+
+// Reads one whole little-endian word; a word the file does not hold in full leaves *v alone.
+bool ReadU32(std::FILE* file, u32* v) {
+    u8 bytes[4];
+    if (std::fread(bytes, sizeof bytes, 1, file) != 1) {
+        return false;
+    }
+    *v = u32(bytes[0]) | (u32(bytes[1]) << 8) | (u32(bytes[2]) << 16) | (u32(bytes[3]) << 24);
+    return true;
+}
+
+// Reads words in order until the file runs out; the words it does not reach keep their values.
+void ReadWords(std::FILE* file, u32* const* words, s32 count) {
+    for (s32 i = 0; i < count; ++i) {
+        if (!ReadU32(file, words[i])) {
+            return;
+        }
+    }
+}
+
+bool WriteWhole(const char* path, const u8* bytes, std::size_t size) {
+    cSaveFileWriter writer;
+    return writer.Open(path) && writer.Write(bytes, size) && writer.Commit();
+}
+
+}  // namespace
+
+bool cVant_Mgr::BuildSavePath(char* out, s32 size, const char* name) const {
+    out[0] = '\0';
+    const CApplication* app = cGlobalAccess::GetApp();
+    // The start folder is empty when it could not be read whole with its separator: the file
+    // is then refused rather than written somewhere else.
+    if (!app || app->GetStartFolder()[0] == '\0') {
+        return false;
+    }
+    return BuildFilePath(out, size, app->GetStartFolder(), name);
+}
+
+void cVant_Mgr::ReportSaveError(const char* name) const {
+    if (CApplication* app = cGlobalAccess::GetApp()) {
+        app->ErrorBox("%s を保存できませんでした", name);
+    } else {
+        std::printf("cVant_Mgr : %s not saved\n", name);
+        std::fflush(stdout);
+    }
+}
+
+void cVant_Mgr::SaveSystem() {
+    char path[kPathSize];
+    if (!BuildSavePath(path, kPathSize, kSystemFile)) {
+        ReportSaveError(kSystemFile);
+        return;
+    }
+    u8 bytes[kSystemFileSize] = {};
+    std::memcpy(bytes, kSystemSignature, kSignatureLength);
+    PutU32(bytes + kSignatureSize + 0, m_SystemData.m_nChars);
+    PutU32(bytes + kSignatureSize + 4, m_SystemData.m_nStories);
+    PutU32(bytes + kSignatureSize + 8, m_SystemData.m_nModes);
+    PutU32(bytes + kSignatureSize + 12, m_SystemData.m_nCourses);
+    if (!WriteWhole(path, bytes, sizeof bytes)) {
+        ReportSaveError(kSystemFile);
+    }
+}
+
+void cVant_Mgr::LoadSystem() {
+    m_SystemData.Clear();
+    char path[kPathSize];
+    if (!BuildSavePath(path, kPathSize, kSystemFile)) {
+        ReportSaveError(kSystemFile);
+        return;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        SaveSystem();
+        return;
+    }
+    // The field is compared as text, whatever the read returned: a file cut inside it is
+    // still the new form, with every set at its default.
+    char signature[kSignatureSize] = {};
+    std::fseek(file, 0, SEEK_SET);
+    (void)std::fread(signature, 1, sizeof signature, file);
+    if (std::strncmp(signature, kSystemSignature, kSignatureLength) == 0) {
+        u32* const sets[] = {&m_SystemData.m_nChars, &m_SystemData.m_nStories, &m_SystemData.m_nModes,
+                             &m_SystemData.m_nCourses};
+        ReadWords(file, sets, 4);
+    } else {
+        // The older form: three sets from the start of the file and no course set.
+        std::fseek(file, 0, SEEK_SET);
+        u32* const sets[] = {&m_SystemData.m_nChars, &m_SystemData.m_nStories, &m_SystemData.m_nModes};
+        ReadWords(file, sets, 3);
+    }
+    std::fclose(file);
+}
+
+void cVant_Mgr::SaveKeyConfig() {
+    char path[kPathSize];
+    if (!BuildSavePath(path, kPathSize, kPadFile)) {
+        ReportSaveError(kPadFile);
+        return;
+    }
+    u8 bytes[kPadFileSize];
+    for (s32 pad = 0; pad < cKeyConfig::kPadCount; ++pad) {
+        for (s32 k = 0; k < cKeyConfig::kActionCount; ++k) {
+            PutU32(bytes + (pad * cKeyConfig::kActionCount + k) * 4, u32(m_KeyConfig.m_nCode[pad][k]));
+        }
+    }
+    if (!WriteWhole(path, bytes, sizeof bytes)) {
+        ReportSaveError(kPadFile);
+    }
+}
+
+void cVant_Mgr::LoadKeyConfig() {
+    char path[kPathSize];
+    if (!BuildSavePath(path, kPathSize, kPadFile)) {
+        ReportSaveError(kPadFile);
+        return;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        SaveKeyConfig();
+        return;
+    }
+    std::fseek(file, 0, SEEK_SET);
+    s32* const codes = &m_KeyConfig.m_nCode[0][0];
+    for (s32 i = 0; i < cKeyConfig::kEntryCount; ++i) {
+        u32 word;
+        if (!ReadU32(file, &word)) {
+            break;
+        }
+        codes[i] = s32(word);
+    }
+    std::fclose(file);
+}
