@@ -104,3 +104,16 @@ TEST(WavePcmDecoder, NoPluginMeansNoDecoder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's decoder registry reaches "Wave.ssp" beside the program without any set-up call.
+TEST(WavePcmDecoder, TheRegistryDecodesWaveFilesThroughThePluginByDefault) {
+    auto decoder = Engine::Audio::CreateDecoder("Wave", wavefiles::Riff({wavefiles::Fmt(1, 8000, 16),
+                                                                         wavefiles::Data({1, 0, 2, 0})}));
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->GetFormat().sampleRate, 8000);
+    EXPECT_EQ(decoder->GetLengthFrames(), 2);
+}
+
+}  // namespace

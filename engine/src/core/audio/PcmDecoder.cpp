@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "audio/OggVorbisDecoder.h"
+#include "plugin/WavePcmDecoder.h"
 
 namespace Engine::Audio {
 
@@ -14,7 +15,8 @@ namespace {
 // The loader thread looks decoders up while the start-up code may still register plug-in ones.
 struct Registry {
     std::mutex mutex;
-    std::map<std::string, DecoderFactory> factories{{"OggVorbis", &OpenOggVorbisDecoder}};
+    std::map<std::string, DecoderFactory> factories{{"OggVorbis", &OpenOggVorbisDecoder},
+                                                    {"Wave", &Plugin::CreateWaveFromDefaultHost}};
 };
 
 Registry& GetRegistry() {

@@ -40,8 +40,8 @@ private:
 // A wave decoder from the plug-ins of the host over a file's bytes; null when none fits.
 std::unique_ptr<Audio::IPcmDecoder> CreateWavePcmDecoder(const PluginHost& host, std::vector<u8> bytes);
 
-// Loads the plug-ins beside the program and registers "Wave.ssp" as the "Wave" decoder of the
-// mixer. False (nothing registered) when the plug-in is missing.
-bool RegisterWaveDecoder();
+// A wave decoder from "Wave.ssp" beside the program (loaded on first use); null when the
+// plug-in is missing or the bytes are not a wave file. The decoder registry's default "Wave".
+std::unique_ptr<Audio::IPcmDecoder> CreateWaveFromDefaultHost(std::vector<u8> bytes);
 
 }  // namespace Engine::Plugin
