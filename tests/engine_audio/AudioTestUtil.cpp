@@ -20,7 +20,11 @@ void PutU16(std::vector<u8>& out, u16 v) {
     out.push_back(u8(v));
     out.push_back(u8(v >> 8));
 }
-void PutTag(std::vector<u8>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<u8>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(u8(tag[i]));
+    }
+}
 u32 GetU32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
 u16 GetU16(const u8* p) { return u16(p[0] | p[1] << 8); }
 
