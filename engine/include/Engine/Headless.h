@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/DrawCall.h"
 #include "Engine/ICore.h"
 
 namespace Engine::Headless {
@@ -34,5 +35,49 @@ void SetKey(ICore* core, s32 player, s32 keyCode, bool down);
 void SetJoyButton(ICore* core, s32 player, s32 button, bool down);
 void SetJoyAxis(ICore* core, s32 player, s32 axis, f32 value);
 bool IsQuitRequested(ICore* core);
+
+// ---- Recorded drawing -----------------------------------------------------------------------
+// The graphics device belongs to the core (Dispose it, never Release it); renderers, textures
+// and fonts are released by their owners as usual.
+
+// The records of the last completed frame: every call from the end of the frame before through
+// EndFrame (drawing into render targets during the update comes before BeginFrame).
+// Empty for a renderer that is not headless.
+const std::vector<DrawCall>& GetLastFrame(IRenderer* renderer);
+// The records since the last EndFrame.
+const std::vector<DrawCall>& GetPendingCalls(IRenderer* renderer);
+// How many frames have ended.
+u32 GetEndedFrames(IRenderer* renderer);
+// Blend mode, clip, target and render states as the renderer keeps them now.
+RendererState GetRendererState(IRenderer* renderer);
+// The calling thread's texture load setting.
+cRenderParam GetTextureLoadOptions(IRenderer* renderer);
+
+// One line per record ("DrawSprite dst=(0,0,64,32) color=ffffffff src=... tex=Texture/CD.tga ...");
+// with `withQuads`, an indented line per glyph or batch quad follows. Text is shown with
+// bytes outside printable ASCII as \xNN.
+std::string FormatCall(const DrawCall& call, bool withQuads = false);
+std::string FormatFrame(const std::vector<DrawCall>& calls, bool withQuads = false);
+
+// What a texture holds: for tests of loading, colour keys and render targets.
+struct TextureInfo {
+    std::string label;  // the path it was loaded from, or "rt<n> WxH"
+    s32 width = 0;
+    s32 height = 0;
+    bool isRenderTarget = false;
+    bool isAlphaOnly = false;  // font pages: one coverage byte per texel
+    s32 loadMode = 0;          // the mode of the load setting in force when it was loaded
+    cArgbColor colourKey{0u};  // the colour key applied (0: none)
+    const std::vector<u8>* pixels = nullptr;  // RGBA rows from the top (one byte per texel when alpha-only)
+};
+// False when `texture` is null or not the engine's.
+bool GetTextureInfo(ITexture* texture, TextureInfo& info);
+
+// A font for tests that need exact text metrics: every character is a box of size × size
+// texels, single-byte characters advance `singleWidth`, double-byte ones `doubleWidth`, lines
+// `lineHeight`; the baseline lies `ascent` below a line's top. It has a glyph for every
+// printable single-byte character and every well-formed double-byte code. Released by its owner.
+IBitmapFont* CreateFixedFont(IRenderer* renderer, s32 size, s32 singleWidth, s32 doubleWidth, s32 lineHeight,
+                             s32 ascent);
 
 }  // namespace Engine::Headless

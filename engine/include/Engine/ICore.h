@@ -16,6 +16,7 @@ public:
     virtual void SetCoreFlag(s32 flag) = 0;
     virtual IFileAccess* CreateFileAccess() = 0;
     virtual void SetFileAccess(IFileAccess* access) = 0;
+    // The device belongs to the core: its user tears it down with Dispose and never releases it.
     virtual IGraphicsDevice* CreateGraphicsDevice(s32 flags) = 0;
     virtual void InitScreen(s32 width, s32 height, s32 flags) = 0;
     // Null when the player has no input; repeat delay and interval in frames.

@@ -10,11 +10,12 @@ class IBitmapFont;
 class IModelData;
 class IWorldScene;
 
-// A texture loaded from an image, or a render target (usable as target and as sprite source).
+// A texture loaded from an image (TGA or BMP), or a render target (usable as target and as
+// sprite source; its contents persist between frames).
 class ITexture : public IEngineObject {
 public:
+    // Textures are not padded: both sizes are the picture's (or the target's) width and height.
     virtual cPointI GetSize() = 0;
-    // The picture's width and height.
     virtual cPointI GetImageSize() = 0;
 };
 
@@ -62,32 +63,48 @@ public:
 
 class IRenderer : public IEngineObject {
 public:
-    // Applies to the textures and models created after it.
+    // Applies to the textures and models the calling thread creates after it (each thread
+    // keeps its own). Mode 1 and 2: 2D pictures; mode 3: model textures with mip maps; a
+    // non-zero colour is a transparent colour key (pixels of its red, green, blue get alpha 0).
     virtual void SetTextureLoadOptions(const cRenderParam* param) = 0;
+    // From the calling thread's current folder; null (with a message) when missing or malformed.
+    // Safe on the loader thread while the main thread draws.
     virtual ITexture* LoadTexture(const char* file) = 0;
     virtual IModelData* LoadModel(const char* file) = 0;
     virtual IEngineObject* LoadResourceFile(const char* file) = 0;
+    // A ".sff" font and its pages "<name>_<n>.<pageExt>" from the current folder; a, b, c are unused.
     virtual IBitmapFont* CreateFont(const char* file, const char* pageExt, s32 a, s32 b, s32 c) = 0;
+    // The font of PrintText and PrintDebugText: the project's "Font/System<size>.sff" with fixed
+    // advances (at size 12: 7 px per single-byte, 13 px per double-byte character, 14 px lines).
     virtual void SetSystemFont(const char* face, s32 size, s32 flags) = 0;
 
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
     // Clears the current target (only the clip rectangle when one is set).
     virtual void Clear(cArgbColor color) = 0;
+    // 0 opaque, 1 alpha, 2 additive, 3 subtractive, 4 multiply, 5 screen, 6 additive weighted by
+    // alpha; other values draw as 1. Applies to every later draw, FillRect included.
     virtual void SetBlendMode(s32 mode) = 0;
-    // src in texels scaled onto dst; colour modulates; rotation about centre; a negative dst width mirrors.
+    // src in texels scaled onto dst; the colour multiplies the texel, alpha included; a null
+    // texture draws nothing. The sprite turns by `angle` (65536 a turn, clockwise on screen)
+    // about the middle of dst moved by `centre`. A negative width (or height) mirrors: the
+    // corners are x and x + width as given.
     virtual void DrawSprite(const Rect2D<f32>& dst, cArgbColor color, const Rect2D<f32>& src, ITexture* texture,
                             s32 angle, cPointF centre) = 0;
+    // The second sprite mode: as DrawSprite, sampled point-wise (nearest texel, no smoothing).
     virtual void DrawSpriteEx(const Rect2D<f32>& dst, cArgbColor color, const Rect2D<f32>& src, ITexture* texture,
                               s32 angle, cPointF centre) = 0;
     virtual void FillRect(const Rect2D<f32>& rect, cArgbColor color) = 0;
     // Corner colours: top left, top right, bottom left, bottom right.
     virtual void FillGradientRect(const Rect2D<f32>& rect, cArgbColor topLeft, cArgbColor topRight,
                                   cArgbColor bottomLeft, cArgbColor bottomRight) = 0;
-    // Scissor in the current target's pixels; null removes it.
+    // Scissor in the current target's pixels; null removes it. Changing the target removes it too.
     virtual void SetClipRect(const Rect2D<s32>* rect) = 0;
+    // Later draws go to this render target, in its pixels (null: the screen). A texture that is
+    // not a render target is refused and the target stays.
     virtual void SetRenderTarget(ITexture* target) = 0;
     virtual void ResetRenderTarget() = 0;
+    // An RGBA target of 1..8192 pixels a side (format is always RGBA); null for other sizes.
     virtual ITexture* CreateRenderTarget(s32 width, s32 height, s32 format) = 0;
     virtual IWorldScene* CreateWorldScene(u32 capacity, u8 flag) = 0;
 

@@ -2,6 +2,7 @@
 
 #include "audio/SoundFactory.h"
 #include "file/FileAccess.h"
+#include "headless/HeadlessRenderer.h"
 #include "input/PlayerInput.h"
 
 namespace Engine::Headless {
@@ -10,6 +11,10 @@ HeadlessCore::HeadlessCore(const Options& options)
     : m_Options(options), m_Input(options.input), m_pMouse(new MouseInput) {}
 
 HeadlessCore::~HeadlessCore() {
+    if (m_pDevice) {
+        m_pDevice->Release();
+    }
+    m_pFileSlot->Set(nullptr);
     if (m_pFileAccess) {
         m_pFileAccess->Release();
     }
@@ -30,9 +35,15 @@ void HeadlessCore::SetFileAccess(IFileAccess* access) {
         m_pFileAccess->Release();
     }
     m_pFileAccess = access;
+    m_pFileSlot->Set(access);
 }
 
-IGraphicsDevice* HeadlessCore::CreateGraphicsDevice(s32) { return nullptr; }
+IGraphicsDevice* HeadlessCore::CreateGraphicsDevice(s32) {
+    if (!m_pDevice) {
+        m_pDevice = new HeadlessDevice(m_pFileSlot);
+    }
+    return m_pDevice;
+}
 
 void HeadlessCore::InitScreen(s32 width, s32 height, s32) { m_ScreenSize = {width, height}; }
 

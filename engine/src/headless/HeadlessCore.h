@@ -5,6 +5,7 @@
 
 #include "RefCounted.h"
 #include "audio/Mixer.h"
+#include "file/FileAccessSlot.h"
 #include "headless/HeadlessInput.h"
 #include "input/MouseInput.h"
 #include "Engine/Headless.h"
@@ -47,6 +48,10 @@ private:
     ScriptedInputSource m_Input;
     MouseInput* m_pMouse;
     IFileAccess* m_pFileAccess = nullptr;
+    // The file access as the renderer and its loads see it (they may outlive the core).
+    std::shared_ptr<FileAccessSlot> m_pFileSlot = std::make_shared<FileAccessSlot>();
+    // Owned by the core: the game tears it down with Dispose and never releases it.
+    IGraphicsDevice* m_pDevice = nullptr;
     u32 m_nFrame = 0;
     bool m_bQuit = false;
     cPointI m_ScreenSize{1280, 720};
