@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Engine/ICore.h"
+#include "Engine/SceneFrame.h"
 
 namespace Engine::Headless {
 
@@ -34,5 +35,9 @@ void SetKey(ICore* core, s32 player, s32 keyCode, bool down);
 void SetJoyButton(ICore* core, s32 player, s32 button, bool down);
 void SetJoyAxis(ICore* core, s32 player, s32 axis, f32 value);
 bool IsQuitRequested(ICore* core);
+
+// The frame the world scene recorded at its last Draw (camera, lights, fog, registered actors per
+// pass); null before the first Draw or for a scene of another backend.
+const SceneFrame* GetLastSceneFrame(IWorldScene* scene);
 
 }  // namespace Engine::Headless
