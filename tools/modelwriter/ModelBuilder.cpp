@@ -16,6 +16,33 @@ namespace {
 
 using Engine::Math::Quaternion;
 
+bool KeepImageUri(const std::string*, const std::string*, const tinygltf::Image*, bool, std::string*, void*) {
+    return false;  // not written: the image keeps its uri (the texture's file name)
+}
+
+void MirrorValues(Channel channel, std::vector<f32>& values) {
+    const size_t width = channel == Channel::Rotation ? 4 : 3;
+    for (size_t v = 0; v + width <= values.size(); v += width) {
+        if (channel == Channel::Translation) {
+            values[v] = -values[v];
+        } else if (channel == Channel::Rotation) {
+            values[v + 1] = -values[v + 1];
+            values[v + 2] = -values[v + 2];
+        }
+    }
+}
+
+void WriteNodeTransform(const Matrix& local, tinygltf::Node& node) {
+    Vector3D t, s;
+    Quaternion q;
+    local.Resolution(t, s, q);
+    node.translation = {-t.x, t.y, t.z};
+    node.rotation = {q.x, -q.y, -q.z, q.w};
+    node.scale = {s.x, s.y, s.z};
+}
+
+}  // namespace
+
 // Appends raw values to the buffer and makes a view and an accessor of them.
 class BufferWriter {
 public:
@@ -55,33 +82,6 @@ public:
 private:
     tinygltf::Model& m_Model;
 };
-
-bool KeepImageUri(const std::string*, const std::string*, const tinygltf::Image*, bool, std::string*, void*) {
-    return false;  // not written: the image keeps its uri (the texture's file name)
-}
-
-void MirrorValues(Channel channel, std::vector<f32>& values) {
-    const size_t width = channel == Channel::Rotation ? 4 : 3;
-    for (size_t v = 0; v + width <= values.size(); v += width) {
-        if (channel == Channel::Translation) {
-            values[v] = -values[v];
-        } else if (channel == Channel::Rotation) {
-            values[v + 1] = -values[v + 1];
-            values[v + 2] = -values[v + 2];
-        }
-    }
-}
-
-void WriteNodeTransform(const Matrix& local, tinygltf::Node& node) {
-    Vector3D t, s;
-    Quaternion q;
-    local.Resolution(t, s, q);
-    node.translation = {-t.x, t.y, t.z};
-    node.rotation = {q.x, -q.y, -q.z, q.w};
-    node.scale = {s.x, s.y, s.z};
-}
-
-}  // namespace
 
 s32 ModelBuilder::AddBone(const std::string& name, s32 parent, const Matrix& local) {
     m_Bones.push_back({name, parent, local});
@@ -184,15 +184,7 @@ bool ModelBuilder::Check(std::string& error) const {
     return true;
 }
 
-std::vector<u8> ModelBuilder::WriteGlb(std::string& error) const {
-    if (!Check(error)) {
-        return {};
-    }
-    tinygltf::Model model;
-    model.asset.version = "2.0";
-    model.asset.generator = "Vantrek model writer";
-    BufferWriter buffers(model);
-
+void ModelBuilder::WriteBones(tinygltf::Model& model) const {
     for (const Bone& bone : m_Bones) {
         tinygltf::Node node;
         node.name = bone.name;
@@ -204,7 +196,9 @@ std::vector<u8> ModelBuilder::WriteGlb(std::string& error) const {
             model.nodes[m_Bones[i].parent].children.push_back(int(i));
         }
     }
+}
 
+void ModelBuilder::WriteMaterials(tinygltf::Model& model) const {
     for (const Material& src : m_Materials) {
         tinygltf::Material mat;
         mat.name = src.name;
@@ -220,100 +214,118 @@ std::vector<u8> ModelBuilder::WriteGlb(std::string& error) const {
         }
         model.materials.push_back(mat);
     }
+}
 
-    for (const Mesh& mesh : m_Meshes) {
-        const Geometry& g = mesh.geometry;
-        std::vector<f32> positions, normals, uvs, weights;
-        std::vector<u16> joints;
-        Vector3D lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
-        for (const Vertex& v : g.vertices) {
-            positions.insert(positions.end(), {-v.position.x, v.position.y, v.position.z});
-            normals.insert(normals.end(), {-v.normal.x, v.normal.y, v.normal.z});
-            uvs.insert(uvs.end(), {v.uv.x, v.uv.y});
-            joints.insert(joints.end(), v.joints.begin(), v.joints.end());
-            weights.insert(weights.end(), v.weights.begin(), v.weights.end());
-            const Vector3D p(-v.position.x, v.position.y, v.position.z);
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-        }
-        std::vector<u32> indices;
-        for (size_t t = 0; t < g.indices.size(); t += 3) {
-            indices.insert(indices.end(), {g.indices[t], g.indices[t + 2], g.indices[t + 1]});
-        }
-        const size_t count = g.vertices.size();
-        tinygltf::Primitive prim;
-        prim.mode = TINYGLTF_MODE_TRIANGLES;
-        prim.material = mesh.material;
-        prim.attributes["POSITION"] = buffers.Add(positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3,
-                                                  count, TINYGLTF_TARGET_ARRAY_BUFFER);
-        buffers.Last().minValues = {lo.x, lo.y, lo.z};
-        buffers.Last().maxValues = {hi.x, hi.y, hi.z};
-        prim.attributes["NORMAL"] = buffers.Add(normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count,
+// A mesh node after the bones, skinned to the mesh's joints.
+void ModelBuilder::WriteMesh(const Mesh& mesh, tinygltf::Model& model, BufferWriter& buffers) const {
+    const Geometry& g = mesh.geometry;
+    std::vector<f32> positions, normals, uvs, weights;
+    std::vector<u16> joints;
+    Vector3D lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+    for (const Vertex& v : g.vertices) {
+        const Vector3D p(-v.position.x, v.position.y, v.position.z);
+        positions.insert(positions.end(), {p.x, p.y, p.z});
+        normals.insert(normals.end(), {-v.normal.x, v.normal.y, v.normal.z});
+        uvs.insert(uvs.end(), {v.uv.x, v.uv.y});
+        joints.insert(joints.end(), v.joints.begin(), v.joints.end());
+        weights.insert(weights.end(), v.weights.begin(), v.weights.end());
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    std::vector<u32> indices;
+    for (size_t t = 0; t < g.indices.size(); t += 3) {
+        indices.insert(indices.end(), {g.indices[t], g.indices[t + 2], g.indices[t + 1]});
+    }
+    const size_t count = g.vertices.size();
+    tinygltf::Primitive prim;
+    prim.mode = TINYGLTF_MODE_TRIANGLES;
+    prim.material = mesh.material;
+    prim.attributes["POSITION"] = buffers.Add(positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count,
+                                              TINYGLTF_TARGET_ARRAY_BUFFER);
+    buffers.Last().minValues = {lo.x, lo.y, lo.z};
+    buffers.Last().maxValues = {hi.x, hi.y, hi.z};
+    prim.attributes["NORMAL"] = buffers.Add(normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count,
+                                            TINYGLTF_TARGET_ARRAY_BUFFER);
+    prim.attributes["TEXCOORD_0"] = buffers.Add(uvs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, count,
                                                 TINYGLTF_TARGET_ARRAY_BUFFER);
-        prim.attributes["TEXCOORD_0"] = buffers.Add(uvs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, count,
-                                                    TINYGLTF_TARGET_ARRAY_BUFFER);
-        prim.attributes["JOINTS_0"] = buffers.Add(joints, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
-                                                  TINYGLTF_TYPE_VEC4, count, TINYGLTF_TARGET_ARRAY_BUFFER);
-        prim.attributes["WEIGHTS_0"] = buffers.Add(weights, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4,
-                                                   count, TINYGLTF_TARGET_ARRAY_BUFFER);
-        prim.indices = buffers.Add(indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
-                                   indices.size(), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-        tinygltf::Mesh out;
-        out.name = mesh.name;
-        out.primitives.push_back(prim);
-        model.meshes.push_back(out);
+    prim.attributes["JOINTS_0"] = buffers.Add(joints, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4,
+                                              count, TINYGLTF_TARGET_ARRAY_BUFFER);
+    prim.attributes["WEIGHTS_0"] = buffers.Add(weights, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, count,
+                                               TINYGLTF_TARGET_ARRAY_BUFFER);
+    prim.indices = buffers.Add(indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indices.size(),
+                               TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    tinygltf::Mesh out;
+    out.name = mesh.name;
+    out.primitives.push_back(prim);
+    model.meshes.push_back(out);
 
-        // Inverse bind matrices: bone-space geometry binds at the identity; model-space geometry
-        // at the inverse of each joint's rest model matrix.
-        std::vector<f32> inverseBind;
-        tinygltf::Skin skin;
-        for (s32 joint : mesh.joints) {
-            skin.joints.push_back(joint);
-            const Matrix bind = mesh.boneSpace ? Matrix() : GetRestModelMatrix(joint).Inverse();
-            const Matrix mirrored = Engine::World::MirrorX(bind);
-            inverseBind.insert(inverseBind.end(), mirrored.Data(), mirrored.Data() + 16);
-        }
-        skin.inverseBindMatrices = buffers.Add(inverseBind, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4,
-                                               mesh.joints.size());
-        model.skins.push_back(skin);
-
-        tinygltf::Node node;
-        node.name = mesh.name;
-        node.mesh = int(model.meshes.size() - 1);
-        node.skin = int(model.skins.size() - 1);
-        model.nodes.push_back(node);
+    // Inverse bind matrices: bone-space geometry binds at the identity; model-space geometry
+    // at the inverse of each joint's rest model matrix.
+    std::vector<f32> inverseBind;
+    tinygltf::Skin skin;
+    for (s32 joint : mesh.joints) {
+        skin.joints.push_back(joint);
+        const Matrix bind = mesh.boneSpace ? Matrix() : GetRestModelMatrix(joint).Inverse();
+        const Matrix mirrored = Engine::World::MirrorX(bind);
+        inverseBind.insert(inverseBind.end(), mirrored.Data(), mirrored.Data() + 16);
     }
+    skin.inverseBindMatrices = buffers.Add(inverseBind, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4,
+                                           mesh.joints.size());
+    model.skins.push_back(skin);
 
-    for (const Animation& src : m_Animations) {
-        tinygltf::Animation anim;
-        anim.name = src.name;
-        for (const Keys& k : src.keys) {
-            std::vector<f32> seconds = k.times;
-            for (f32& t : seconds) {
-                t /= Engine::World::kAnimationFramesPerSecond;
-            }
-            std::vector<f32> values = k.values;
-            MirrorValues(k.channel, values);
-            tinygltf::AnimationSampler sampler;
-            sampler.interpolation = "LINEAR";
-            sampler.input = buffers.Add(seconds, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR, seconds.size());
-            buffers.Last().minValues = {seconds.front()};
-            buffers.Last().maxValues = {seconds.back()};
-            sampler.output = buffers.Add(values, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                         k.channel == Channel::Rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
-                                         seconds.size());
-            anim.samplers.push_back(sampler);
-            tinygltf::AnimationChannel channel;
-            channel.sampler = int(anim.samplers.size() - 1);
-            channel.target_node = k.bone;
-            channel.target_path = k.channel == Channel::Translation ? "translation"
-                                  : k.channel == Channel::Rotation  ? "rotation"
-                                                                    : "scale";
-            anim.channels.push_back(channel);
+    tinygltf::Node node;
+    node.name = mesh.name;
+    node.mesh = int(model.meshes.size() - 1);
+    node.skin = int(model.skins.size() - 1);
+    model.nodes.push_back(node);
+}
+
+void ModelBuilder::WriteAnimation(const Animation& src, tinygltf::Model& model, BufferWriter& buffers) const {
+    tinygltf::Animation anim;
+    anim.name = src.name;
+    for (const Keys& k : src.keys) {
+        std::vector<f32> seconds = k.times;
+        for (f32& t : seconds) {
+            t /= Engine::World::kAnimationFramesPerSecond;
         }
-        model.animations.push_back(anim);
+        std::vector<f32> values = k.values;
+        MirrorValues(k.channel, values);
+        tinygltf::AnimationSampler sampler;
+        sampler.interpolation = "LINEAR";
+        sampler.input = buffers.Add(seconds, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR, seconds.size());
+        buffers.Last().minValues = {seconds.front()};
+        buffers.Last().maxValues = {seconds.back()};
+        sampler.output = buffers.Add(values, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                     k.channel == Channel::Rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
+                                     seconds.size());
+        anim.samplers.push_back(sampler);
+        tinygltf::AnimationChannel channel;
+        channel.sampler = int(anim.samplers.size() - 1);
+        channel.target_node = k.bone;
+        channel.target_path = k.channel == Channel::Translation ? "translation"
+                              : k.channel == Channel::Rotation  ? "rotation"
+                                                                : "scale";
+        anim.channels.push_back(channel);
     }
+    model.animations.push_back(anim);
+}
 
+std::vector<u8> ModelBuilder::WriteGlb(std::string& error) const {
+    if (!Check(error)) {
+        return {};
+    }
+    tinygltf::Model model;
+    model.asset.version = "2.0";
+    model.asset.generator = "Vantrek model writer";
+    BufferWriter buffers(model);
+    WriteBones(model);
+    WriteMaterials(model);
+    for (const Mesh& mesh : m_Meshes) {
+        WriteMesh(mesh, model, buffers);
+    }
+    for (const Animation& anim : m_Animations) {
+        WriteAnimation(anim, model, buffers);
+    }
     tinygltf::Scene scene;
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         if (i >= m_Bones.size() || m_Bones[i].parent < 0) {

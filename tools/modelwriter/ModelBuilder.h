@@ -9,7 +9,13 @@
 
 #include "Geometry.h"
 
+namespace tinygltf {
+class Model;
+}
+
 namespace ModelWriter {
+
+class BufferWriter;
 
 struct Material {
     std::string name;
@@ -70,6 +76,10 @@ private:
     };
 
     bool Check(std::string& error) const;
+    void WriteBones(tinygltf::Model& model) const;
+    void WriteMaterials(tinygltf::Model& model) const;
+    void WriteMesh(const Mesh& mesh, tinygltf::Model& model, BufferWriter& buffers) const;
+    void WriteAnimation(const Animation& animation, tinygltf::Model& model, BufferWriter& buffers) const;
 
     std::vector<Bone> m_Bones;
     std::vector<Material> m_Materials;

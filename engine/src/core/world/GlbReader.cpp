@@ -176,6 +176,12 @@ private:
     bool ReadMeshes(std::string& error);
     bool ReadSkin(int skinIndex, ModelMesh& mesh, std::string& error) const;
     bool ReadPrimitive(const tinygltf::Primitive& prim, ModelMesh& mesh, std::string& error) const;
+    bool ReadPositions(const tinygltf::Primitive& prim, ModelMesh& mesh, size_t& count, std::string& error) const;
+    bool ReadNormals(const tinygltf::Primitive& prim, size_t count, ModelMesh& mesh, std::string& error) const;
+    bool ReadTexCoordsAndColors(const tinygltf::Primitive& prim, size_t base, size_t count, ModelMesh& mesh,
+                                std::string& error) const;
+    bool ReadIndices(const tinygltf::Primitive& prim, size_t base, size_t count, ModelMesh& mesh,
+                     std::string& error) const;
     bool ReadColors(int accessor, size_t count, std::vector<cArgbColor>& out, std::string& error) const;
     bool ReadSkinWeights(const tinygltf::Primitive& prim, size_t count, ModelMesh& mesh, std::string& error) const;
     bool ReadAnimations(std::string& error);
@@ -479,54 +485,73 @@ bool GlbModelReader::ReadSkinWeights(const tinygltf::Primitive& prim, size_t cou
     return true;
 }
 
-bool GlbModelReader::ReadPrimitive(const tinygltf::Primitive& prim, ModelMesh& mesh, std::string& error) const {
-    const int mode = prim.mode < 0 ? TINYGLTF_MODE_TRIANGLES : prim.mode;
-    if (mode != TINYGLTF_MODE_TRIANGLES) {
-        error = "only triangle lists are supported";
-        return false;
+int AttributeOf(const tinygltf::Primitive& prim, const char* name) {
+    const auto it = prim.attributes.find(name);
+    return it == prim.attributes.end() ? -1 : it->second;
+}
+
+// Area-weighted face normals summed per vertex, for the vertices [first, end) of a primitive
+// that brought none.
+void ComputeNormals(ModelMesh& mesh, size_t firstIndex, size_t first, size_t end) {
+    for (size_t t = firstIndex; t < mesh.indices.size(); t += 3) {
+        const Vector3D& a = mesh.positions[mesh.indices[t]];
+        const Vector3D& b = mesh.positions[mesh.indices[t + 1]];
+        const Vector3D& c = mesh.positions[mesh.indices[t + 2]];
+        const Vector3D n = (b - a).Cross(c - a);
+        for (size_t k = 0; k < 3; ++k) {
+            mesh.normals[mesh.indices[t + k]] += n;
+        }
     }
-    auto attribute = [&](const char* name) {
-        const auto it = prim.attributes.find(name);
-        return it == prim.attributes.end() ? -1 : it->second;
-    };
+    for (size_t i = first; i < end; ++i) {
+        const Vector3D n = mesh.normals[i].Normalized();
+        mesh.normals[i] = n.LengthSq() > 0 ? n : Vector3D(0, 1, 0);
+    }
+}
+
+bool GlbModelReader::ReadPositions(const tinygltf::Primitive& prim, ModelMesh& mesh, size_t& count,
+                                   std::string& error) const {
     std::vector<f32> pos;
-    if (attribute("POSITION") < 0) {
+    if (AttributeOf(prim, "POSITION") < 0) {
         error = "a primitive has no POSITION";
         return false;
     }
-    if (!m_Accessors.ReadFloats(attribute("POSITION"), TINYGLTF_TYPE_VEC3, false, pos, error)) {
+    if (!m_Accessors.ReadFloats(AttributeOf(prim, "POSITION"), TINYGLTF_TYPE_VEC3, false, pos, error)) {
         return false;
     }
-    const size_t count = pos.size() / 3;
-    const size_t base = mesh.positions.size();
-    if (count == 0 || base + count > size_t(UINT32_MAX)) {
+    count = pos.size() / 3;
+    if (count == 0 || mesh.positions.size() + count > size_t(UINT32_MAX)) {
         error = "a primitive has no vertices or too many";
         return false;
     }
     for (size_t i = 0; i < count; ++i) {
         mesh.positions.push_back(MirrorPoint(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]));
     }
+    return true;
+}
 
-    const bool hasNormals = attribute("NORMAL") >= 0;
-    if (hasNormals) {
-        std::vector<f32> nrm;
-        if (!m_Accessors.ReadFloats(attribute("NORMAL"), TINYGLTF_TYPE_VEC3, false, nrm, error)) {
-            return false;
-        }
-        if (nrm.size() != count * 3) {
-            error = "NORMAL does not match the vertex count";
-            return false;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            mesh.normals.push_back(MirrorPoint(nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]).Normalized());
-        }
-    } else {
-        mesh.normals.resize(base + count);
+bool GlbModelReader::ReadNormals(const tinygltf::Primitive& prim, size_t count, ModelMesh& mesh,
+                                 std::string& error) const {
+    std::vector<f32> nrm;
+    if (!m_Accessors.ReadFloats(AttributeOf(prim, "NORMAL"), TINYGLTF_TYPE_VEC3, false, nrm, error)) {
+        return false;
     }
+    if (nrm.size() != count * 3) {
+        error = "NORMAL does not match the vertex count";
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        mesh.normals.push_back(MirrorPoint(nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]).Normalized());
+    }
+    return true;
+}
 
-    if (attribute("TEXCOORD_0") >= 0) {
+// Texture coordinates and colours are optional per primitive; a mesh that has them anywhere
+// gets zeros (white) where a primitive lacks them.
+bool GlbModelReader::ReadTexCoordsAndColors(const tinygltf::Primitive& prim, size_t base, size_t count,
+                                            ModelMesh& mesh, std::string& error) const {
+    if (AttributeOf(prim, "TEXCOORD_0") >= 0) {
         std::vector<f32> uv;
-        if (!m_Accessors.ReadFloats(attribute("TEXCOORD_0"), TINYGLTF_TYPE_VEC2, true, uv, error)) {
+        if (!m_Accessors.ReadFloats(AttributeOf(prim, "TEXCOORD_0"), TINYGLTF_TYPE_VEC2, true, uv, error)) {
             return false;
         }
         if (uv.size() != count * 2) {
@@ -540,20 +565,19 @@ bool GlbModelReader::ReadPrimitive(const tinygltf::Primitive& prim, ModelMesh& m
     } else if (!mesh.texCoords.empty()) {
         mesh.texCoords.resize(base + count);
     }
-
-    if (attribute("COLOR_0") >= 0) {
-        mesh.colors.resize(base, cArgbColor(255, 255, 255, 255));
-        if (!ReadColors(attribute("COLOR_0"), count, mesh.colors, error)) {
-            return false;
-        }
-    } else if (!mesh.colors.empty()) {
-        mesh.colors.resize(base + count, cArgbColor(255, 255, 255, 255));
+    const cArgbColor white(255, 255, 255, 255);
+    if (AttributeOf(prim, "COLOR_0") >= 0) {
+        mesh.colors.resize(base, white);
+        return ReadColors(AttributeOf(prim, "COLOR_0"), count, mesh.colors, error);
     }
-
-    if (mesh.IsSkinned() && !ReadSkinWeights(prim, count, mesh, error)) {
-        return false;
+    if (!mesh.colors.empty()) {
+        mesh.colors.resize(base + count, white);
     }
+    return true;
+}
 
+bool GlbModelReader::ReadIndices(const tinygltf::Primitive& prim, size_t base, size_t count, ModelMesh& mesh,
+                                 std::string& error) const {
     std::vector<u32> indices;
     if (prim.indices >= 0) {
         if (!m_Accessors.ReadUnsigned(prim.indices, TINYGLTF_TYPE_SCALAR, indices, error)) {
@@ -579,8 +603,7 @@ bool GlbModelReader::ReadPrimitive(const tinygltf::Primitive& prim, ModelMesh& m
     sub.material = prim.material;
     for (size_t t = 0; t < indices.size(); t += 3) {
         // Mirroring x turns the winding over; swap two corners to keep the front side.
-        const u32 corner[3] = {indices[t], indices[t + 2], indices[t + 1]};
-        for (u32 c : corner) {
+        for (const u32 c : {indices[t], indices[t + 2], indices[t + 1]}) {
             if (c >= count) {
                 error = "an index points past the vertices";
                 return false;
@@ -589,22 +612,36 @@ bool GlbModelReader::ReadPrimitive(const tinygltf::Primitive& prim, ModelMesh& m
         }
     }
     mesh.subMeshes.push_back(sub);
+    return true;
+}
 
+bool GlbModelReader::ReadPrimitive(const tinygltf::Primitive& prim, ModelMesh& mesh, std::string& error) const {
+    const int mode = prim.mode < 0 ? TINYGLTF_MODE_TRIANGLES : prim.mode;
+    if (mode != TINYGLTF_MODE_TRIANGLES) {
+        error = "only triangle lists are supported";
+        return false;
+    }
+    const size_t base = mesh.positions.size();
+    const size_t firstIndex = mesh.indices.size();
+    size_t count = 0;
+    if (!ReadPositions(prim, mesh, count, error)) {
+        return false;
+    }
+    const bool hasNormals = AttributeOf(prim, "NORMAL") >= 0;
+    if (hasNormals) {
+        if (!ReadNormals(prim, count, mesh, error)) {
+            return false;
+        }
+    } else {
+        mesh.normals.resize(base + count);
+    }
+    if (!ReadTexCoordsAndColors(prim, base, count, mesh, error) ||
+        (mesh.IsSkinned() && !ReadSkinWeights(prim, count, mesh, error)) ||
+        !ReadIndices(prim, base, count, mesh, error)) {
+        return false;
+    }
     if (!hasNormals) {
-        // Area-weighted face normals, summed per vertex.
-        for (size_t t = sub.firstIndex; t < mesh.indices.size(); t += 3) {
-            const Vector3D& a = mesh.positions[mesh.indices[t]];
-            const Vector3D& b = mesh.positions[mesh.indices[t + 1]];
-            const Vector3D& c = mesh.positions[mesh.indices[t + 2]];
-            const Vector3D n = (b - a).Cross(c - a);
-            for (size_t k = 0; k < 3; ++k) {
-                mesh.normals[mesh.indices[t + k]] += n;
-            }
-        }
-        for (size_t i = base; i < base + count; ++i) {
-            const Vector3D n = mesh.normals[i].Normalized();
-            mesh.normals[i] = n.LengthSq() > 0 ? n : Vector3D(0, 1, 0);
-        }
+        ComputeNormals(mesh, firstIndex, base, base + count);
     }
     return true;
 }
