@@ -6,6 +6,7 @@
 
 #include "Engine/DrawCall.h"
 #include "Engine/ICore.h"
+#include "Engine/SceneFrame.h"
 
 namespace Engine::Headless {
 
@@ -79,5 +80,9 @@ bool GetTextureInfo(ITexture* texture, TextureInfo& info);
 // printable single-byte character and every well-formed double-byte code. Released by its owner.
 IBitmapFont* CreateFixedFont(IRenderer* renderer, s32 size, s32 singleWidth, s32 doubleWidth, s32 lineHeight,
                              s32 ascent);
+
+// The frame the world scene recorded at its last Draw (camera, lights, fog, registered actors per
+// pass); null before the first Draw or for a scene of another backend.
+const SceneFrame* GetLastSceneFrame(IWorldScene* scene);
 
 }  // namespace Engine::Headless

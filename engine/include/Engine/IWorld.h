@@ -45,7 +45,13 @@ public:
     virtual void ResetTransform() = 0;
     // Applies the transform and bone edits; world and bone world matrices are valid afterwards.
     virtual void UpdateTransform() = 0;
-    // The transform calls below compose in the order they are called.
+    // The transform calls below compose in the order they are called, on a frame F (orientation
+    // and position) with a scale S applied to the model first (world = S × F, row vectors):
+    // SetTranslation/SetTranslationXYZ set F's position; SetTranslation2/SetTranslation2XYZ move
+    // along the actor's own axes; Rotate1..3 turn about the world's X, Y, Z axes through the
+    // actor's position; Rotate4..6 turn about the actor's own X, Y, Z axes; ApplyMatrix(M) makes
+    // F = M × F; LookAt replaces F; SetScale sets S. So SetTranslation(p), Rotate4(x), Rotate2(y), Rotate6(z) places a car at
+    // RotZ(z) × RotX(x) × RotY(y) × T(p): banked and pitched about its own axes, then turned.
     virtual void SetTranslation(const Math::Vector3D& pos) = 0;
     virtual void SetTranslation2(const Math::Vector3D& offset) = 0;
     virtual void SetTranslation2XYZ(f32 x, f32 y, f32 z) = 0;
@@ -60,7 +66,8 @@ public:
     virtual void ApplyMatrix(const Math::Matrix& m) = 0;
     virtual void LookAt(const Math::Vector3D& from, const Math::Vector3D& to, const Math::Vector3D& up) = 0;
 
-    // Animation -1 means none.
+    // Animation -1 (or any missing one) means none. Times and lengths are in frames, 60 to a
+    // second of the model file; past the last key the last pose holds.
     virtual void SetAnimation(s32 anim, f32 time) = 0;
     virtual s32 GetAnimationCount() = 0;
     virtual f32 GetAnimationLength(s32 anim) = 0;
@@ -86,9 +93,15 @@ public:
     virtual void SetCreateOption(s32 value) = 0;
     virtual void InitAfterCreate() = 0;
 
+    // Hit tests use the posed geometry of the last UpdateTransform: the model's collision parts
+    // when it has any, else its meshes. The hit record (may be null) gets the hit nearest the
+    // segment's start; m_nValue is the collision part hit, or the mesh index.
     virtual bool HitTestSegment(const Collision::CLine3D& segment, cHitRecord* hit) = 0;
     virtual bool HitTestLine(const Collision::CLine3D& line, cHitRecord* hit) = 0;
     virtual bool HitTestBox(const Collision::CBox& box) = 0;
+    // Whether this actor's hit geometry touches the other's. GetContact then gives the part of
+    // this actor that touches (the lowest positive part number; 0 for part 0 or plain meshes) and
+    // a point where the surfaces meet; after a miss, part 0.
     virtual bool HitTestActor(ISceneActor* other) = 0;
     virtual cContact GetContact() = 0;
     virtual void UpdateStateA() = 0;
