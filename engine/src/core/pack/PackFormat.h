@@ -36,9 +36,9 @@ inline constexpr u32 kMaxIndexSize = 64u * 1024 * 1024;
 inline constexpr size_t kMaxNameSize = 0xFFFF;
 
 // Argon2id cost. The password is short and built into the game, so a slow KDF buys nothing;
-// this keeps a mount at about two milliseconds.
+// this keeps a mount well under a millisecond of key derivation, with room on slow machines.
 inline constexpr u64 kKdfOpsLimit = 2;
-inline constexpr size_t kKdfMemLimit = 1024 * 1024;
+inline constexpr size_t kKdfMemLimit = 256 * 1024;
 
 // Entry flags.
 inline constexpr u8 kEntryCompressed = 0x01;  // the stored bytes are one zstd frame
