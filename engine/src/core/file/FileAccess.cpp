@@ -1,14 +1,16 @@
 #include "file/FileAccess.h"
 
+#include <atomic>
 #include <filesystem>
 
 #include "file/FolderMount.h"
+#include "pack/PackMount.h"
 
 namespace Engine {
 
 namespace {
 
-FileAccess::PackOpener g_PackOpener = nullptr;
+std::atomic<FileAccess::PackOpener> g_PackOpener = nullptr;
 
 bool IsLeadByte(u8 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -45,6 +47,11 @@ std::string JoinGamePath(const std::string& folder, const std::string& name) {
     return path + file.substr(start);
 }
 
+FileAccess::FileAccess(std::string dataFolder) : m_DataFolder(std::move(dataFolder)) {
+    PackOpener none = nullptr;
+    g_PackOpener.compare_exchange_strong(none, &Pack::OpenPackMount);
+}
+
 void FileAccess::SetPackOpener(PackOpener opener) { g_PackOpener = opener; }
 
 bool FileAccess::MountPack(s32 /*flags*/, const char* name, const char* password) {
@@ -58,10 +65,11 @@ bool FileAccess::MountPack(s32 /*flags*/, const char* name, const char* password
         AddMount(std::make_unique<FolderMount>(path.string()));
         return true;
     }
-    if (!g_PackOpener || !fs::is_regular_file(path, ec)) {
+    const PackOpener opener = g_PackOpener;
+    if (!opener || !fs::is_regular_file(path, ec)) {
         return false;
     }
-    std::unique_ptr<IMount> pack = g_PackOpener(path.string(), password ? password : "");
+    std::unique_ptr<IMount> pack = opener(path.string(), password ? password : "");
     if (!pack) {
         return false;
     }

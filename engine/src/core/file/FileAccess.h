@@ -16,7 +16,8 @@ namespace Engine {
 
 class FileAccess final : public RefCounted<IFileAccess> {
 public:
-    explicit FileAccess(std::string dataFolder) : m_DataFolder(std::move(dataFolder)) {}
+    // Also installs the engine's pack reader as the pack opener, unless one was set before.
+    explicit FileAccess(std::string dataFolder);
 
     bool MountPack(s32 flags, const char* name, const char* password) override;
     void SetCurrentFolder(const char* folder) override;
@@ -26,7 +27,7 @@ public:
     void AddMount(std::unique_ptr<IMount> mount);
     std::string GetCurrentFolder() const;
 
-    // Opens a pack file; set by the pack reader when it is built in.
+    // Opens a pack file; the engine's pack reader unless a test sets another.
     using PackOpener = std::unique_ptr<IMount> (*)(const std::string& path, const char* password);
     static void SetPackOpener(PackOpener opener);
 
