@@ -1,5 +1,7 @@
 #include "render/RendererBase.h"
 
+#include "world/WorldFactory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -88,10 +90,28 @@ ITexture* RendererBase::LoadTexture(const char* file) {
     return Texture::FromImage(label, std::move(image), m_LoadOptions.Get());
 }
 
-// The 3D part of the engine supplies models and scenes; without it there are none.
-IModelData* RendererBase::LoadModel(const char*) { return nullptr; }
+IModelData* RendererBase::LoadModel(const char* file) {
+    if (!file) {
+        return nullptr;
+    }
+    IFileAccess* access = AcquireFileAccess();
+    const std::string label = ResolveGamePath(access, file);
+    std::vector<u8> bytes;
+    std::string error;
+    IModelData* model = nullptr;
+    if (ReadWholeFile(access, file, bytes, error)) {
+        model = World::LoadModelData(bytes, error);
+    }
+    if (access) {
+        access->Release();
+    }
+    if (!model) {
+        Warn("LoadModel " + label + ": " + error);
+    }
+    return model;
+}
 
-IWorldScene* RendererBase::CreateWorldScene(u32, u8) { return nullptr; }
+IWorldScene* RendererBase::CreateWorldScene(u32 capacity, u8 flag) { return World::CreateWorldScene(capacity, flag); }
 
 // No resource file kind is defined in this game's data.
 IEngineObject* RendererBase::LoadResourceFile(const char*) { return nullptr; }
