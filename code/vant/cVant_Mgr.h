@@ -1,38 +1,230 @@
 #pragma once
 // The game manager: the one object that holds what lives longer than a scene or that several
-// parts of the game share (unlocks, pad map, the sound slots of the menus and the race, and
-// the race-wide state). Built once at start-up by the application and reached everywhere
-// through cGlobalAccess or a scene's GetGameManager.
+// parts of the game share: the train types, the race's trains, course, CPU driver, scripts and
+// sounds, the per-screen engine scenes and views, the race-wide state flags, the game's time
+// scale, the play time, the unlocks and the pad map. Built once at start-up by the application
+// and reached everywhere through cGlobalAccess or a scene's GetGameManager.
 #include "Core/RoundRobin.h"
-#include "Engine/ISound.h"
-#include "Engine/Types.h"
+#include "Core/Scene3DHolder.h"
+#include "Engine/Engine.h"
+#include "Tween.h"
 #include "vant/SaveData.h"
+#include "vant/Vant_Struct.h"
 
 class cGlobalAccess;
+class cScene3D;
+class cSceneView;
+class cTrainSE;
+class cCPUTrain;
+class cComicScriptMgr;
+class cPlayerInput;
+class cGameObjMgr;
+class cSkyDoom;
+class cSnow;
+class cChkStation;
+class cReplay;
+
+// Race-wide state flags of the game manager (TestFlag).
+enum : u32 {
+    kStateGoal = 0x1,              // a train reached the goal
+    kStateRaceRunning = 0x2,       // the count-down is over
+    kStateRaceFinished = 0x4,      // the result is in
+    kStateEndRequested = 0x8,      // the end value is valid
+    kStateReplayRecordMode = 0x10, // replay direction: record
+    kStateReplayRecording = 0x20,
+    kStateReplayPlaying = 0x40,
+    kStateReplayLocked = 0x80,
+    kStateDisplayHidden = 0x100,
+    kStateReplayPlayMode = 0x400,  // replay direction: play the saved file
+};
 
 class cVant_Mgr {
 public:
-    enum : s32 { kSoundSlotCount = 12 };
+    enum : s32 {
+        kSoundSlotCount = 12,
+        kTrainMax = 6,
+        kScreenMax = 2,
+        kCounterCount = 3,
+        kStreamsPerTrain = 9,
+        kTrainStreamCount = kTrainMax * kStreamsPerTrain,
+        kExtraModelSlots = 7,
+        kOptionPartModelSlots = 3,
+        kHeadLightSlots = 4,
+        kTailLampSlots = 3,
+        kDriveHuman = 0,
+        kDriveCpu = 2,
+    };
 
     explicit cVant_Mgr(cGlobalAccess* globalAccess);
     ~cVant_Mgr();
     cVant_Mgr(const cVant_Mgr&) = delete;
     cVant_Mgr& operator=(const cVant_Mgr&) = delete;
 
-    // Frees every engine object the manager owns and clears the pointers; safe to call twice.
+    // Start-up: the table of train types read from "train_data.bin", then the anime-object pool.
+    void Create();
+    // Frees everything the manager owns and clears the pointers; safe to call again.
     void Release();
+    // Reads the formation file (folder "Vant") into the kFormationCount records.
+    void LoadFormationInfo(cFormationInfo* table);
 
     cGlobalAccess* GetGlobalAccess() const { return m_pGlobalAccess; }
+    cScene3DHolder* GetScene3DHolder() { return &m_Scene3DHolder; }
 
+    // ---- screens and views ----
+    s32 GetScreenCount() const { return m_nScreenCount; }
+    void SetScreenCount(s32 count) { m_nScreenCount = count; }
+    // Screen 0 or 1; null while no scene is created.
+    Engine::IWorldScene* GetScreenScene(s32 screen);
+    // View 0 or 1; null unregisters.
+    void SetSceneView(s32 view, cSceneView* sceneView);
+    // View 0 or 1; a view no scene registered is fatal.
+    cSceneView* GetSceneView(s32 view);
+
+    // ---- what the selection chose ----
+    s32 GetGameKind() const { return m_nGameKind; }
+    void SetGameKind(s32 kind) { m_nGameKind = kind; }
     s32 GetStoryNo() const { return m_nStoryNo; }
     void SetStoryNo(s32 story) { m_nStoryNo = story; }
+    s32 GetCourseNo() const { return m_nCourseNo; }
+    void SetCourseNo(s32 course) { m_nCourseNo = course; }
+    s32 GetMapNo() const { return m_nMapNo; }
+    void SetMapNo(s32 map) { m_nMapNo = map; }
+    s32 GetPlayMode() const { return m_nPlayMode; }
+    // 0..2; anything else is fatal.
+    void SetPlayMode(s32 mode);
+    s32 GetTrainCount() const { return m_nTrainCount; }
+    // A count above the current one first replaces the input records by that many cleared ones.
+    void SetTrainCount(s32 count);
+    s32 GetPlayerCount() const { return m_nPlayerCount; }
+    void SetPlayerCount(s32 count) { m_nPlayerCount = count; }
 
+    // ---- trains of the race ----
+    // Every train back to type 0 and a human driver.
+    void ClearFormation();
+    void SetFormation(s32 train, s32 type);
+    s32 GetFormationIndex(s32 train);
+    // The train type record of train 0..5.
+    cFormationInfo* GetFormationInfo(s32 train);
+    void SetDriveKind(s32 train, s32 kind);
+    s32 GetDriveKind(s32 train);
+    cTrainState* GetTrainState(s32 train);
+    cInputRecord* GetInputRecord(s32 train);
+
+    // ---- race objects (null while no race is built) ----
+    cMapData* GetMapData() { return m_pMapData; }
+    cCPUTrain* GetCpuRouteMgr() { return m_pCpuTrain; }
+    cComicScriptMgr* GetComicScriptMgr() { return m_pComicScriptMgr; }
+    cGameObjMgr* GetGameObjMgr() { return m_pGameObjMgr; }
+    Engine::IBitmapFont* GetStationFont() { return m_pStationFont; }
+    cChkStation* GetChkStation() { return m_pChkStation; }
+    void SetChkStation(cChkStation* chkStation) { m_pChkStation = chkStation; }
+    cReplay* GetReplay() { return m_pReplay; }
+    void SetReplay(cReplay* replay) { m_pReplay = replay; }
+    void SetObjectsFollowCamera(u8 on) { m_bObjectsFollowCamera = on; }
+    u8 IsObjectsFollowCamera() const { return m_bObjectsFollowCamera; }
+
+    // ---- model and image slots the race's load requests fill (addresses of the slots) ----
+    Engine::IModelData** GetCarBodyModel(s32 train, s32 kind);
+    Engine::IModelData** GetCarCollisionModel(s32 train, s32 kind);
+    Engine::IModelData** GetCarExtraModel(s32 train, s32 j);
+    Engine::IModelData** GetOptionPartModel(s32 train, s32 k);
+    Engine::IModelData** GetBogieModel(s32 train);
+    Engine::IModelData** GetArcModel() { return &m_pArcModel; }
+    Engine::IModelData** GetWheelFireModel() { return &m_pWheelFireModel; }
+    Engine::IModelData** GetTrackDriftModel(s32 train);
+    Engine::IModelData** GetTrackOutModel(s32 train);
+    Engine::ITexture** GetTrainTableA(s32 train, s32 j);
+    Engine::ITexture** GetTrainTableB(s32 train, s32 j);
+    Engine::ITexture** GetTrainTableC(s32 train, s32 k);
+    Engine::ITexture** GetTrainTableD(s32 train, s32 k);
+    Engine::IModelData** GetTailLampModel(s32 train, s32 k);
+    // Entry train × 9 + stream of the race's stream table.
+    cTrainStream* GetTrainStreamSlot(s32 train, s32 stream);
+
+    // ---- sounds ----
+    u8 IsSystemSoundQueued() const { return m_bSystemSoundQueued; }
+    void SetSystemSoundQueued() { m_bSystemSoundQueued = 1; }
     // Slot 1 cursor, 2 cancel, 3 decide (menus); 4..11 race sounds. The address is the out
     // pointer of a load request. Slot outside 0..11 is fatal.
     Engine::ISoundEffect** GetSoundSlot(s32 slot);
     cRoundRobin* GetSoundChannel(s32 slot);
 
-    // Save data ("System.dat") and pad map ("Pad.dat") in the start folder.
+    // ---- course music ----
+    void PlayBgm();
+    void SetBgmVolume(f32 target, f32 time);
+    void UpdateBgmVolume(f32 dt);
+    void StopBgm();
+    Engine::IAudioStream** GetBgmSlot() { return &m_pBgm; }
+    f32 GetBgmVolume() const { return m_BgmVolume.GetValue(); }
+    // The two play blocks the course reader writes.
+    cStreamBlock* GetBgmBlocks() { return m_BgmBlock; }
+
+    // ---- race state ----
+    bool TestFlag(u32 mask) const { return (m_nStateFlags & mask) != 0; }
+    u32 GetStateFlags() const { return m_nStateFlags; }
+    void StartRace();
+    bool IsRaceStarted() const { return TestFlag(kStateRaceRunning); }
+    void SetRaceEnd();
+    void SetRaceResult(s32 finisher);
+    bool IsRaceFinished() const { return TestFlag(kStateRaceFinished); }
+    void SetGoal(s32 train);
+    // The field as it stands: -1 before the goal; after the result 1 when train 0 finished
+    // first and 0 otherwise (the goal camera relies on that).
+    s32 GetGoalTrain() const { return m_nGoalTrain; }
+    // The goal train for code that indexes the trains with it: fatal unless it names a train
+    // of the race.
+    s32 GetGoalTrainIndex() const;
+    bool IsGoalReached() const { return TestFlag(kStateGoal); }
+    void RequestEnd(s32 nextSceneId);
+    s32 GetEndValue() const { return m_nEndValue; }
+    void HideRaceDisplay();
+    // Every scene's constructor: flags cleared, the replay direction kept unless `drop`.
+    void InitSceneState(u8 drop);
+    void SetReplayMode(bool record);
+    void LockReplay(bool lock);
+    void SetPause() { m_bPause = 1; }
+    void ClearPause() { m_bPause = 0; }
+    bool IsPause() const { return m_bPause != 0; }
+
+    // ---- script counters ----
+    void ClearCounters();
+    void AddCounter(s32 i, s32 add);
+    bool IsCounterAtLeast(s32 i, s32 value);
+
+    // ---- play time ----
+    void AddPlayTime(f32 step);
+    s32 GetPlaySeconds() const { return m_nPlaySeconds; }
+
+    // ---- time scale (the step races and the battle take in place of 1.0) ----
+    f32 GetTimeScale() const { return m_TimeScale.GetValue(); }
+    // Eases to `value` over `time` frames; `hold` frames after this call it eases back to 1.0
+    // over 30 frames. A hold of 0 or less never returns by itself.
+    void StartSlowMotion(f32 value, f32 time, f32 hold);
+    // Once per frame from the main loop.
+    void UpdateTimeScale();
+    // Frames left before the return starts; -1.0 while no return is pending.
+    f32 GetSlowMotionHold() const { return m_fSlowHold; }
+
+    // ---- the application's frame timer (the comic scripts count real time with it) ----
+    void ResetFrameTimer();
+    f32 GetFrameDelta();
+
+    // ---- the race's CPU driver and train sounds: they must exist (race built) ----
+    void CpuDrive(s32 train, f32 dt);
+    void CreateTrainSE();
+    void StartTrainSE();
+    void FadeOutTrainSE(f32 time);
+    void SetTrainSEFlag(s32 train, u32 bits, u8 on);
+    void SetTrainSEListener(Engine::Math::Vector3D position);
+    void PlayTrainSE(s32 train, s32 sound, f32 volume, f32 fadeTime);
+    void PlayTrainSE3D(Engine::Math::Vector3D position, s32 train, s32 sound, f32 volume, f32 fadeTime);
+    void PlayTrainStream3D(Engine::Math::Vector3D position, s32 train, s32 stream, f32 volume, f32 fadeTime);
+    void SetTrainStreamBlock(s32 train, s32 stream, s32 block);
+    void StopTrainStream(s32 train, s32 stream);
+    void UpdateTrainSE3D(Engine::Math::Vector3D position, s32 train, s32 sound, f32 volume, f32 fadeTime);
+    void UpdateTrainSE(f32 dt);
+
+    // ---- save data ("System.dat") and pad map ("Pad.dat") in the start folder ----
     void LoadSystem();
     void SaveSystem();
     void LoadKeyConfig();
@@ -51,13 +243,82 @@ public:
     bool OpenCourse(s32 i) { return m_SystemData.OpenCourse(i); }
 
 private:
+    void CreateInputRecords();
+    void FreeInputRecords();
+    void AllocInputRecords();
+    void ReleaseModelSlots();
+    void ReleaseLampSlots();
+    void ReleaseTrainStreams();
+    void ReleaseTrainStates();
+    void ReleaseComicScripts();
+    void DestroyComicScriptMgr();
+    void ReleaseFormationTable();
+    void ReleaseSoundSlots();
+    cTrainSE* RequireTrainSE();
+
     bool BuildSavePath(char* out, s32 size, const char* name) const;
     void ReportSaveError(const char* name) const;
 
+    cScene3DHolder m_Scene3DHolder;
+    u32 m_nStateFlags;
+    s32 m_nEndValue;
+    u8 m_bSystemSoundQueued;
+    u8 m_bPause;
+    Engine::IWorldScene* m_pScreenScene[kScreenMax];
+    cSceneView* m_pSceneView[kScreenMax];
     cGlobalAccess* m_pGlobalAccess;
+    cFormationInfo* m_pFormationInfo;
+    cTrainState* m_pTrainState;
+    cTrainSE* m_pTrainSE;
+    s32 m_nGameKind;
     s32 m_nStoryNo;
+    s32 m_nCourseNo;
+    s32 m_nCounter[kCounterCount];
+    s32 m_nMapNo;
+    cMapData* m_pMapData;
+    cCPUTrain* m_pCpuTrain;
+    cComicScriptMgr* m_pComicScriptMgr;
+    cPlayerInput* m_pPlayerInput;
+    cGameObjMgr* m_pGameObjMgr;
+    cSkyDoom* m_pSkyDoom;
+    u8 m_bObjectsFollowCamera;
+    cSnow* m_pSnow;
+    cChkStation* m_pChkStation;
+    s32 m_nGoalTrain;
+    Engine::IBitmapFont* m_pStationFont;
+    Engine::IModelData* m_pCarBodyModel[kTrainMax][kCarKindCount];
+    Engine::IModelData* m_pCarCollisionModel[kTrainMax][kCarKindCount];
+    Engine::IModelData* m_pCarExtraModel[kTrainMax][kExtraModelSlots];
+    Engine::IModelData* m_pOptionPartModel[kTrainMax][kOptionPartModelSlots];
+    Engine::IModelData* m_pBogieModel[kTrainMax];
+    Engine::IModelData* m_pArcModel;
+    Engine::IModelData* m_pWheelFireModel;
+    Engine::IModelData* m_pTrackDriftModel[kTrainMax];
+    Engine::IModelData* m_pTrackOutModel[kTrainMax];
+    Engine::ITexture* m_pTrainTableA[kTrainMax][kHeadLightSlots];
+    Engine::ITexture* m_pTrainTableB[kTrainMax][kHeadLightSlots];
+    Engine::ITexture* m_pTrainTableC[kTrainMax][kTailLampSlots];
+    Engine::ITexture* m_pTrainTableD[kTrainMax][kTailLampSlots];
+    Engine::IModelData* m_pTailLampModel[kTrainMax][kTailLampSlots];
+    Engine::IAudioStream* m_pBgm;
+    cStreamBlock m_BgmBlock[2];
+    cTween m_BgmVolume;
+    cTrainStream* m_pTrainStream;
+    s32 m_nPlayMode;
+    s32 m_nTrainCount;
+    s32 m_nPlayerCount;
+    s32 m_nFormation[kTrainMax];
+    s32 m_nDriveKind[kTrainMax];
+    s32 m_nScreenCount;
+    cViewSlot m_ViewSlot[kScreenMax];
     Engine::ISoundEffect* m_pSoundSlot[kSoundSlotCount];
     cRoundRobin m_SoundChannel[kSoundSlotCount];
+    cTween m_TimeScale;
+    f32 m_fSlowHold;
+    f32 m_fPlayTimeAcc;
+    s32 m_nPlaySeconds;
+    cReplay* m_pReplay;
+    cInputRecord* m_pInputRecord;
     cSystemData m_SystemData;
     cKeyConfig m_KeyConfig;
 };

@@ -1,0 +1,40 @@
+// The small race records of Vant_Struct: the view camera's reset and a train stream's release.
+#include "vant/Vant_Struct.h"
+
+void cCameraState::Reset() {
+    m_nMode = 0;
+    m_nTargetTrain = 0;
+    m_nSubMode = 0;
+    m_Offset = Engine::Math::Vector3D();
+    m_Eye = Engine::Math::Vector3D();
+    m_LookAt = Engine::Math::Vector3D();
+    m_Angle = Engine::Math::Vector3D();
+    m_fRoll = 0.0f;
+    m_nEventTrain = -1;
+    m_nEventParam = -1;
+    m_fEventTimer = 0.0f;
+    m_nReturnMode = m_nMode;
+    m_nSavedMode = m_nMode;
+    m_nSavedSubMode = m_nSubMode;
+    m_nInnerMode = m_nMode;
+    m_nInnerSubMode = m_nSubMode;
+    m_nInnerTrain = 0;
+    ResetTweens();
+}
+
+void cCameraState::ResetTweens() {
+    m_Tween[0].Jump(30.0f);
+    for (s32 i = 1; i < 4; ++i) {
+        m_Tween[i].Reset();
+    }
+}
+
+void cTrainStream::Release() {
+    if (m_pStream) {
+        m_pStream->Release();
+        m_pStream = nullptr;
+    }
+    delete[] m_pBlock;
+    m_pBlock = nullptr;
+    m_nBlockCount = 0;
+}
