@@ -125,7 +125,9 @@ bool ReadSff(std::span<const u8> bytes, FontData& out, std::string& error) {
 std::vector<u8> WriteSff(const FontData& font) {
     std::vector<u8> out;
     out.reserve(kSffHeaderSize + font.glyphs.size() * kSffGlyphSize);
-    out.insert(out.end(), {'V', 'S', 'F', 'F'});
+    for (char c : {'V', 'S', 'F', 'F'}) {
+        out.push_back(u8(c));
+    }
     PutU16(out, kSffVersion);
     PutU16(out, kSffHeaderSize);
     for (u16 v : {font.baseSize, font.lineHeight, font.ascent, font.pageCount, font.pageWidth, font.pageHeight,
