@@ -50,6 +50,13 @@ public:
     bool OpenMode(s32 i) { return m_SystemData.OpenMode(i); }
     bool OpenCourse(s32 i) { return m_SystemData.OpenCourse(i); }
 
+    // Comic scripts, run on the loader thread: request kinds 10 (the course's scripts), 11 (the
+    // opening's script) and 12 (release of a finished runner), and the comic readers.
+    void LoadCourseComics();
+    void LoadStoryComic();
+    void CreateComicScripts(s32 count);
+    void ReleaseComicScript(s32 runner);
+
 private:
     bool BuildSavePath(char* out, s32 size, const char* name) const;
     void ReportSaveError(const char* name) const;
