@@ -9,7 +9,13 @@ constexpr s32 kStoryWithoutGuests = 6;
 }  // namespace
 
 cVant_Mgr::cVant_Mgr(cGlobalAccess* globalAccess)
-    : m_pGlobalAccess(globalAccess), m_nStoryNo(8), m_pSoundSlot{}, m_SoundChannel{}, m_SystemData(), m_KeyConfig() {}
+    : m_Scene3DHolder(globalAccess),
+      m_pGlobalAccess(globalAccess),
+      m_nStoryNo(8),
+      m_pSoundSlot{},
+      m_SoundChannel{},
+      m_SystemData(),
+      m_KeyConfig() {}
 
 cVant_Mgr::~cVant_Mgr() { Release(); }
 

@@ -4,6 +4,7 @@
 // the race-wide state). Built once at start-up by the application and reached everywhere
 // through cGlobalAccess or a scene's GetGameManager.
 #include "Core/RoundRobin.h"
+#include "Core/cScene3DHolder.h"
 #include "Engine/ISound.h"
 #include "Engine/Types.h"
 #include "vant/SaveData.h"
@@ -23,6 +24,7 @@ public:
     void Release();
 
     cGlobalAccess* GetGlobalAccess() const { return m_pGlobalAccess; }
+    cScene3DHolder* GetScene3DHolder() { return &m_Scene3DHolder; }
 
     s32 GetStoryNo() const { return m_nStoryNo; }
     void SetStoryNo(s32 story) { m_nStoryNo = story; }
@@ -61,6 +63,7 @@ private:
     bool BuildSavePath(char* out, s32 size, const char* name) const;
     void ReportSaveError(const char* name) const;
 
+    cScene3DHolder m_Scene3DHolder;
     cGlobalAccess* m_pGlobalAccess;
     s32 m_nStoryNo;
     Engine::ISoundEffect* m_pSoundSlot[kSoundSlotCount];

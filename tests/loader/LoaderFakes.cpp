@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Core/CResourceManager.h"
+#include "Core/ScreenController.h"
 #include "GlobalAccess.h"
 #include "Platform/Time.h"
 #include "file/MemoryReader.h"
@@ -324,6 +325,7 @@ LoaderTestApp::LoaderTestApp() {
     m_pFileAccess = files;
     m_pRenderer = renderer;
     m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
+    m_pScreenController = new CScreenController(m_pRenderer);
     m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
     cGlobalAccess::SetGameManager(m_pGameManager);
 }
