@@ -122,7 +122,8 @@ TEST_F(ResourceManagerTest, RequestsRunInPushOrderEachWithItsFolderAndRenderSett
     EXPECT_EQ(static_cast<FakeSound*>(sound)->channels, 2);
     EXPECT_EQ(static_cast<FakeStream*>(stream)->path, "Vant/BGM/CharSel.ogg");
     EXPECT_EQ(static_cast<FakeTexture*>(plain)->path, "Texture/b.tga");
-    for (Engine::IEngineObject* object : std::vector<Engine::IEngineObject*>{gated, texture, model, sound, stream, plain}) {
+    const std::vector<Engine::IEngineObject*> loaded = {gated, texture, model, sound, stream, plain};
+    for (Engine::IEngineObject* object : loaded) {
         object->Release();
     }
 }
