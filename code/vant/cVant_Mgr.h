@@ -5,7 +5,7 @@
 // scale, the play time, the unlocks and the pad map. Built once at start-up by the application
 // and reached everywhere through cGlobalAccess or a scene's GetGameManager.
 #include "Core/RoundRobin.h"
-#include "Core/Scene3DHolder.h"
+#include "Core/cScene3DHolder.h"
 #include "Engine/Engine.h"
 #include "Tween.h"
 #include "vant/SaveData.h"
@@ -241,6 +241,13 @@ public:
     bool OpenStory(s32 i) { return m_SystemData.OpenStory(i); }
     bool OpenMode(s32 i) { return m_SystemData.OpenMode(i); }
     bool OpenCourse(s32 i) { return m_SystemData.OpenCourse(i); }
+
+    // Comic scripts, run on the loader thread: request kinds 10 (the course's scripts), 11 (the
+    // opening's script) and 12 (release of a finished runner), and the comic readers.
+    void LoadCourseComics();
+    void LoadStoryComic();
+    void CreateComicScripts(s32 count);
+    void ReleaseComicScript(s32 runner);
 
 private:
     void CreateInputRecords();

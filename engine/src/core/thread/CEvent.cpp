@@ -9,7 +9,11 @@ bool CEvent::Wait(u32 timeoutMs) {
     std::unique_lock lock(m_mutex);
     const auto isSignalled = [this] { return m_signalled; };
     bool signalled = false;
-    if (timeoutMs == kInfinite) {
+    if (timeoutMs == 0) {
+        // A poll: no timed wait at all (one with a zero timeout can still sleep for the
+        // timer's slack, which made every poll of the loader cost tens of microseconds).
+        signalled = m_signalled;
+    } else if (timeoutMs == kInfinite) {
         m_changed.wait(lock, isSignalled);
         signalled = true;
     } else {
