@@ -1,5 +1,6 @@
 #include "headless/HeadlessCore.h"
 
+#include "audio/SoundFactory.h"
 #include "file/FileAccess.h"
 #include "input/PlayerInput.h"
 
@@ -47,7 +48,17 @@ s32 HeadlessCore::RunFrame(u8) {
     m_Input.AdvanceTo(m_nFrame);
     ++m_nFrame;
     m_pMouse->Update(MouseState{}, m_nFrame);
+    AdvanceAudio();
     return 1;
+}
+
+// The sound runs on the frame clock: after frame n exactly n × 44100 / 60 frames have been mixed.
+void HeadlessCore::AdvanceAudio() {
+    const u64 target = u64(m_nFrame) * Audio::Mixer::kOutputRate / 60;
+    const s32 frames = s32(target - m_nMixedFrames);
+    m_LastAudio.resize(size_t(frames) * Audio::Mixer::kOutputChannels);
+    m_pMixer->Mix(m_LastAudio.data(), frames);
+    m_nMixedFrames = target;
 }
 
 u32 HeadlessCore::GetTimeMs() { return u32(u64(m_nFrame) * 1000 / 60); }
@@ -63,9 +74,13 @@ s32 HeadlessCore::GetCoreValue() {
     return 1;
 }
 
-ISoundEffect* HeadlessCore::CreateSoundEffect(const char*, s32, s32) { return nullptr; }
+ISoundEffect* HeadlessCore::CreateSoundEffect(const char* file, s32 channels, s32) {
+    return Audio::CreateSoundEffectFromFile(m_pFileAccess, m_pMixer, file, channels);
+}
 
-IAudioStream* HeadlessCore::CreateAudioStream(const char*, s32, const char*) { return nullptr; }
+IAudioStream* HeadlessCore::CreateAudioStream(const char* file, s32, const char* decoder) {
+    return Audio::CreateAudioStreamFromFile(m_pFileAccess, m_pMixer, file, decoder);
+}
 
 IMouseInput* HeadlessCore::GetMouse() { return m_pMouse; }
 

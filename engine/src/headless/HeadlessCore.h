@@ -1,8 +1,10 @@
 #pragma once
 // The engine core without a window: frame n ends at n × 1000 / 60 ms, input comes from a script.
 #include <memory>
+#include <vector>
 
 #include "RefCounted.h"
+#include "audio/Mixer.h"
 #include "headless/HeadlessInput.h"
 #include "input/MouseInput.h"
 #include "Engine/Headless.h"
@@ -35,8 +37,12 @@ public:
     ScriptedInputSource& GetInputSource() { return m_Input; }
     bool IsQuitRequested() const { return m_bQuit; }
     cPointI GetScreenSize() const { return m_ScreenSize; }
+    // The stereo frames mixed during the last frame step (interleaved, 44.1 kHz).
+    const std::vector<s16>& GetLastAudio() const { return m_LastAudio; }
 
 private:
+    void AdvanceAudio();
+
     Options m_Options;
     ScriptedInputSource m_Input;
     MouseInput* m_pMouse;
@@ -44,6 +50,10 @@ private:
     u32 m_nFrame = 0;
     bool m_bQuit = false;
     cPointI m_ScreenSize{1280, 720};
+    // Shared with every sound, so a sound released after the core still finds its mixer.
+    std::shared_ptr<Audio::Mixer> m_pMixer = std::make_shared<Audio::Mixer>();
+    u64 m_nMixedFrames = 0;
+    std::vector<s16> m_LastAudio;
 };
 
 }  // namespace Engine::Headless

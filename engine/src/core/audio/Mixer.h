@@ -1,0 +1,43 @@
+#pragma once
+// The mixer both backends share: 44.1 kHz stereo signed 16-bit output, summed from every sound
+// effect and stream that is alive. The SDL audio thread (or the headless frame step) pulls
+// Mix; the game's threads play, stop and create sounds at the same time.
+//
+// Locking: the mixer's lock guards the list of sources and is held for a whole Mix, so a source
+// that removes itself (from its destructor) can never be mixed after it is gone. Each source
+// guards its own playing state with its own lock, taken inside Mix and by the game's calls.
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Engine/Types.h"
+
+namespace Engine::Audio {
+
+// Something that sounds: adds its voices to the stereo float accumulator (s16 scale).
+class IMixSource {
+public:
+    virtual ~IMixSource() = default;
+    virtual void MixInto(float* acc, s32 frames) = 0;
+};
+
+class Mixer {
+public:
+    static constexpr s32 kOutputRate = 44100;
+    static constexpr s32 kOutputChannels = 2;
+
+    void Add(IMixSource* source);
+    void Remove(IMixSource* source);
+    // Writes `frames` interleaved stereo frames; silence when nothing plays.
+    void Mix(s16* out, s32 frames);
+
+private:
+    std::mutex m_Mutex;
+    std::vector<IMixSource*> m_Sources;
+    std::vector<float> m_Acc;
+};
+
+// Volume 0..100 as a linear gain 0..1; anything outside (or not a number) is clamped.
+float VolumeToGain(f32 volume);
+
+}  // namespace Engine::Audio

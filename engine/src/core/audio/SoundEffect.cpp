@@ -1,0 +1,113 @@
+#include "audio/SoundEffect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine::Audio {
+
+SoundEffect::SoundEffect(std::shared_ptr<Mixer> mixer, PcmFormat format, std::vector<s16> pcm, s32 channels)
+    : m_pMixer(std::move(mixer)),
+      m_Format(format),
+      m_Pcm(std::move(pcm)),
+      m_nFrames(format.channels > 0 ? s64(m_Pcm.size()) / format.channels : 0),
+      m_Channels(size_t(std::clamp(channels, 1, kMaxChannels))) {
+    for (Channel& ch : m_Channels) {
+        ch.resampler.SetRates(m_Format.sampleRate, Mixer::kOutputRate);
+    }
+    m_pMixer->Add(this);
+}
+
+SoundEffect::~SoundEffect() { m_pMixer->Remove(this); }
+
+SoundEffect::Channel* SoundEffect::FindChannel(s32 channel) {
+    if (channel < 0 || channel >= s32(m_Channels.size())) {
+        return nullptr;
+    }
+    return &m_Channels[size_t(channel)];
+}
+
+void SoundEffect::Start(Channel& ch) {
+    ch.position = 0;
+    ch.resampler.Restart();
+    ch.playing = m_nFrames > 0;
+}
+
+void SoundEffect::Play(s32 channel, u8) {
+    std::lock_guard lock(m_Mutex);
+    if (Channel* ch = FindChannel(channel)) {
+        Start(*ch);
+    }
+}
+
+void SoundEffect::Stop(s32 channel) {
+    std::lock_guard lock(m_Mutex);
+    if (Channel* ch = FindChannel(channel)) {
+        ch->playing = false;
+    }
+}
+
+s32 SoundEffect::IsPlaying(s32 channel) {
+    std::lock_guard lock(m_Mutex);
+    const Channel* ch = FindChannel(channel);
+    return ch && ch->playing ? 1 : 0;
+}
+
+void SoundEffect::SetChannelValue(s32 channel, f32 value) {
+    std::lock_guard lock(m_Mutex);
+    if (Channel* ch = FindChannel(channel)) {
+        ch->pan = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+    }
+}
+
+void SoundEffect::SetChannelMode(s32 channel, s32 mode) {
+    std::lock_guard lock(m_Mutex);
+    Channel* ch = FindChannel(channel);
+    if (!ch) {
+        return;
+    }
+    ch->looped = (mode == 1);
+    if (ch->looped && !ch->playing) {
+        Start(*ch);
+    }
+}
+
+void SoundEffect::SetVolume(s32 channel, f32 volume) {
+    std::lock_guard lock(m_Mutex);
+    if (Channel* ch = FindChannel(channel)) {
+        ch->gain = VolumeToGain(volume);
+    }
+}
+
+void SoundEffect::MixInto(float* acc, s32 frames) {
+    std::lock_guard lock(m_Mutex);
+    for (Channel& ch : m_Channels) {
+        if (ch.playing) {
+            MixChannel(ch, acc, frames);
+        }
+    }
+}
+
+void SoundEffect::MixChannel(Channel& ch, float* acc, s32 frames) {
+    const bool stereo = m_Format.channels == 2;
+    auto pull = [&](float frame[2]) {
+        if (ch.position >= m_nFrames) {
+            if (!ch.looped) {
+                return false;
+            }
+            ch.position = 0;
+        }
+        const s16* p = &m_Pcm[size_t(ch.position) * size_t(m_Format.channels)];
+        frame[0] = p[0];
+        frame[1] = stereo ? p[1] : p[0];
+        ++ch.position;
+        return true;
+    };
+    const float left = ch.gain * std::min(1.0f, 1.0f - ch.pan);
+    const float right = ch.gain * std::min(1.0f, 1.0f + ch.pan);
+    ch.resampler.Render(acc, frames, left, right, pull);
+    if (ch.resampler.IsDone()) {
+        ch.playing = false;
+    }
+}
+
+}  // namespace Engine::Audio

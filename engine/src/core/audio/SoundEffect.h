@@ -1,0 +1,65 @@
+#pragma once
+// A sound decoded once into memory and played on numbered channels. Each channel is one voice:
+// playing it again restarts it, and channels of one effect sound together.
+//
+// Channel controls:
+// - Play(ch, flag) starts the channel from the beginning (the flag changes nothing).
+// - SetChannelValue(ch, v) is the channel's pan: -1 left only, 0 centre (both sides at full
+//   level, as the sound was recorded), +1 right only; values outside are clamped.
+// - SetChannelMode(ch, 1) makes the channel a held loop: it repeats the sound until stopped, and it
+//   starts at once when idle, so its loudness is then governed by SetVolume alone. Mode 0 (the
+//   default) plays the sound once; switching to it lets the current pass finish.
+// Channels outside 0..count-1 are ignored.
+#include <mutex>
+#include <vector>
+
+#include "RefCounted.h"
+#include "audio/LinearResampler.h"
+#include "audio/Mixer.h"
+#include "audio/PcmDecoder.h"
+#include "Engine/ISound.h"
+
+namespace Engine::Audio {
+
+class SoundEffect final : public RefCounted<ISoundEffect>, public IMixSource {
+public:
+    static constexpr s32 kMaxChannels = 64;
+
+    // `pcm` holds the whole sound, interleaved in `format`; the channel count is clamped to 1..kMaxChannels.
+    SoundEffect(std::shared_ptr<Mixer> mixer, PcmFormat format, std::vector<s16> pcm, s32 channels);
+    ~SoundEffect() override;
+
+    void Play(s32 channel, u8 flag) override;
+    void Stop(s32 channel) override;
+    s32 IsPlaying(s32 channel) override;
+    void SetChannelValue(s32 channel, f32 value) override;
+    void SetChannelMode(s32 channel, s32 mode) override;
+    void SetVolume(s32 channel, f32 volume) override;
+
+    void MixInto(float* acc, s32 frames) override;
+    s32 GetChannelCount() const { return s32(m_Channels.size()); }
+    s64 GetLengthFrames() const { return m_nFrames; }
+
+private:
+    struct Channel {
+        bool playing = false;
+        bool looped = false;
+        float gain = 1.0f;
+        float pan = 0.0f;
+        s64 position = 0;
+        LinearResampler resampler;
+    };
+
+    Channel* FindChannel(s32 channel);
+    void Start(Channel& ch);
+    void MixChannel(Channel& ch, float* acc, s32 frames);
+
+    std::shared_ptr<Mixer> m_pMixer;
+    PcmFormat m_Format;
+    std::vector<s16> m_Pcm;
+    s64 m_nFrames;
+    std::mutex m_Mutex;
+    std::vector<Channel> m_Channels;
+};
+
+}  // namespace Engine::Audio
