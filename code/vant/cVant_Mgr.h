@@ -7,8 +7,12 @@
 #include "Engine/ISound.h"
 #include "Engine/Types.h"
 #include "vant/SaveData.h"
+#include "vant/cCameraState.h"
+#include "vant/cSceneView.h"
 
 class cGlobalAccess;
+class cComicScriptMgr;
+namespace Engine { class IWorldScene; }
 
 class cVant_Mgr {
 public:
@@ -57,6 +61,32 @@ public:
     void CreateComicScripts(s32 count);
     void ReleaseComicScript(s32 runner);
 
+    // ---- what the anime objects and their commands use (cVant_MgrAnime.cpp) ----
+    enum : s32 { kMaxScreens = 2, kEndToSelect = 4 };
+    s32 GetScreenCount() const { return m_nScreenCount; }
+    void SetScreenCount(s32 count) { m_nScreenCount = count; }
+    // The engine scene of screen s; outside the screens is fatal.
+    Engine::IWorldScene* GetScreenScene(s32 screen);
+    void SetScreenScene(s32 screen, Engine::IWorldScene* scene);
+    cCameraState* GetCameraState(s32 view);
+    bool IsObjectsFollowCamera() const { return m_bObjectsFollowCamera; }
+    void SetObjectsFollowCamera(bool on) { m_bObjectsFollowCamera = on; }
+    cSceneView* GetSceneView(s32 view);
+    cComicScriptMgr* GetComicScriptMgr() const { return m_pComicScriptMgr; }
+    void SetComicScriptMgr(cComicScriptMgr* mgr) { m_pComicScriptMgr = mgr; }
+    s32 GetTrainCount() const { return m_nTrainCount; }
+    void SetTrainCount(s32 count) { m_nTrainCount = count; }
+    void PlayBgm();
+    void StartRace();
+    void SetRaceEnd();
+    void RequestEnd(s32 value);
+    void SetReplayRunning(bool on) { m_bReplayRunning = on; }
+    bool IsReplayRunning() const { return m_bReplayRunning; }
+    bool IsRaceStarted() const { return m_bRaceStarted; }
+    bool IsRaceEnded() const { return m_bRaceEnded; }
+    s32 GetEndRequest() const { return m_nEndRequest; }
+    s32 GetBgmPlayCount() const { return m_nBgmPlays; }
+
 private:
     bool BuildSavePath(char* out, s32 size, const char* name) const;
     void ReportSaveError(const char* name) const;
@@ -67,4 +97,17 @@ private:
     cRoundRobin m_SoundChannel[kSoundSlotCount];
     cSystemData m_SystemData;
     cKeyConfig m_KeyConfig;
+
+    s32 m_nScreenCount = 1;
+    Engine::IWorldScene* m_pScreenScene[kMaxScreens] = {};
+    cCameraState m_CameraState[kMaxScreens];
+    cSceneView m_SceneView[kMaxScreens];
+    bool m_bObjectsFollowCamera = false;
+    cComicScriptMgr* m_pComicScriptMgr = nullptr;
+    s32 m_nTrainCount = 0;
+    bool m_bRaceStarted = false;
+    bool m_bRaceEnded = false;
+    bool m_bReplayRunning = false;
+    s32 m_nEndRequest = 0;
+    s32 m_nBgmPlays = 0;
 };
