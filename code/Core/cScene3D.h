@@ -59,6 +59,7 @@ struct cSceneView {
     cVant_Game* m_pGame;
     cRpgBtl_3D* m_pBattleField;
 
+    cVant_Game* GetGame() const { return m_pGame; }
     void Clear() {
         m_pRenderTarget = nullptr;
         m_pScene3D = nullptr;

@@ -235,6 +235,7 @@ public:
     void Reset();
     // The first tween jumps to 30.0, the other three to 0.
     void ResetTweens();
+    const Engine::Math::Vector3D& GetEye() const { return m_Eye; }
 
     s32 m_nMode;
     s32 m_nTargetTrain;

@@ -9,6 +9,7 @@
 #include "GlobalAccess.h"
 #include "vant/cCPUTrain.h"
 #include "vant/cPlayerInput.h"
+#include "vant/cReplay.h"
 #include "vant/cSkyDoom.h"
 #include "vant/cTrainSE.h"
 
@@ -249,6 +250,11 @@ void cVant_Mgr::ReleaseSoundSlots() { ReleaseSlots(m_pSoundSlot); }
 Engine::IWorldScene* cVant_Mgr::GetScreenScene(s32 screen) {
     VANT_ASSERT(screen >= 0 && screen < kScreenMax, kBadParameter);
     return m_pScreenScene[screen];
+}
+
+void cVant_Mgr::SetScreenScene(s32 screen, Engine::IWorldScene* scene) {
+    VANT_ASSERT(screen >= 0 && screen < kScreenMax, kBadParameter);
+    m_pScreenScene[screen] = scene;
 }
 
 void cVant_Mgr::SetSceneView(s32 view, cSceneView* sceneView) {
@@ -527,6 +533,56 @@ void cVant_Mgr::LockReplay(bool lock) {
     } else {
         m_nStateFlags &= ~u32(kStateReplayLocked);
     }
+}
+
+void cVant_Mgr::SetReplayRunning(bool start) {
+    const bool record = TestFlag(kStateReplayRecordMode);
+    if (start) {
+        record ? StartReplayRecord() : StartReplayPlay();
+    } else {
+        record ? StopReplayRecord() : StopReplayPlay();
+    }
+}
+
+void cVant_Mgr::StartReplayRecord() {
+    if (TestFlag(kStateReplayLocked)) {
+        return;
+    }
+    m_nStateFlags |= kStateReplayRecording;
+    VANT_ASSERT(m_pReplay != nullptr, "ポインタがNULLです");
+    m_pReplay->StartRecord();
+}
+
+void cVant_Mgr::StopReplayRecord() {
+    if (TestFlag(kStateReplayLocked)) {
+        return;
+    }
+    m_nStateFlags &= ~u32(kStateReplayRecording);
+    VANT_ASSERT(m_pReplay != nullptr, "ポインタがNULLです");
+    m_pReplay->StopRecord();
+}
+
+void cVant_Mgr::StartReplayPlay() {
+    if (TestFlag(kStateReplayLocked)) {
+        return;
+    }
+    m_nStateFlags |= kStateReplayPlaying;
+    VANT_ASSERT(m_pReplay != nullptr, "ポインタがNULLです");
+    m_pReplay->StartPlay();
+}
+
+void cVant_Mgr::StopReplayPlay() {
+    if (TestFlag(kStateReplayLocked)) {
+        return;
+    }
+    m_nStateFlags &= ~u32(kStateReplayPlaying);
+    VANT_ASSERT(m_pReplay != nullptr, "ポインタがNULLです");
+    m_pReplay->StopPlay();
+}
+
+cCameraState* cVant_Mgr::GetCameraState(s32 view) {
+    VANT_ASSERT(view >= 0 && view < kScreenMax, kBadParameter);
+    return &m_ViewSlot[view].m_Camera;
 }
 
 // ---- script counters ----

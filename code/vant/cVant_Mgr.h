@@ -75,6 +75,8 @@ public:
     void SetScreenCount(s32 count) { m_nScreenCount = count; }
     // Screen 0 or 1; null while no scene is created.
     Engine::IWorldScene* GetScreenScene(s32 screen);
+    // The race build registers each screen's engine scene.
+    void SetScreenScene(s32 screen, Engine::IWorldScene* scene);
     // View 0 or 1; null unregisters.
     void SetSceneView(s32 view, cSceneView* sceneView);
     // View 0 or 1; a view no scene registered is fatal.
@@ -114,6 +116,8 @@ public:
     cMapData* GetMapData() { return m_pMapData; }
     cCPUTrain* GetCpuRouteMgr() { return m_pCpuTrain; }
     cComicScriptMgr* GetComicScriptMgr() { return m_pComicScriptMgr; }
+    // The race build hands the comic script manager over.
+    void SetComicScriptMgr(cComicScriptMgr* mgr) { m_pComicScriptMgr = mgr; }
     cGameObjMgr* GetGameObjMgr() { return m_pGameObjMgr; }
     Engine::IBitmapFont* GetStationFont() { return m_pStationFont; }
     cChkStation* GetChkStation() { return m_pChkStation; }
@@ -181,6 +185,14 @@ public:
     // Every scene's constructor: flags cleared, the replay direction kept unless `drop`.
     void InitSceneState(u8 drop);
     void SetReplayMode(bool record);
+    // Starts or stops the replay in its direction (recording with flag 0x10, else playing).
+    void SetReplayRunning(bool start);
+    void StartReplayRecord();
+    void StopReplayRecord();
+    void StartReplayPlay();
+    void StopReplayPlay();
+    // The camera of view 0 or 1.
+    cCameraState* GetCameraState(s32 view);
     void LockReplay(bool lock);
     void SetPause() { m_bPause = 1; }
     void ClearPause() { m_bPause = 0; }

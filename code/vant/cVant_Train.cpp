@@ -1,0 +1,28 @@
+#include "vant/cVant_Train.h"
+
+#include "Core/Assert.h"
+
+void cVant_Train::CreateCars(s32 count) {
+    delete[] m_pCars;
+    m_pCars = count > 0 ? new cTrainCar[size_t(count)] : nullptr;
+    m_nCarCount = count > 0 ? count : 0;
+}
+
+cTrainCar* cVant_Train::GetCar(s32 i) {
+    VANT_ASSERT(i >= 0 && i < m_nCarCount, "パラメーターが異常です");
+    return &m_pCars[i];
+}
+
+bool cVant_Train::HitTestObject(Engine::Collision::CBox box, f32* speed, f32* angle, s32* car) {
+    for (s32 c = 0; c < m_nCarCount; ++c) {
+        Engine::ISceneActor* actor = m_pCars[c].GetCollisionActor();
+        if (!actor || !actor->HitTestBox(box)) continue;
+        *speed = 1.05f * m_pCars[c].m_fScaledFactor;
+        *angle = m_pCars[c].m_fYaw;
+        *car = c;
+        return true;
+    }
+    return false;
+}
+
+void cVant_Train::ChangeTrackRight(s32, u32) { ++m_nTrackChangeRight; }
