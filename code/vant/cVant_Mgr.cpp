@@ -4,6 +4,8 @@
 
 #include "Core/Assert.h"
 #include "Core/cComicScriptMgr.h"
+#include "Core/cScene3D.h"
+#include "Core/cVant_Game.h"
 #include "Core/cGameObjMgr.h"
 #include "Core/cSnow.h"
 #include "GlobalAccess.h"
@@ -266,6 +268,12 @@ cSceneView* cVant_Mgr::GetSceneView(s32 view) {
     VANT_ASSERT(view >= 0 && view < kScreenMax, kBadParameter);
     VANT_ASSERT(m_pSceneView[view] != nullptr, "データがありません");
     return m_pSceneView[view];
+}
+
+void cVant_Mgr::StartLightTween(s32 view, f32 target, f32 time, s32 type) {
+    cVant_Game* game = GetSceneView(view)->GetGame();
+    VANT_ASSERT(game != nullptr, "シーンがありません");
+    game->StartLightTween(target, time, type);
 }
 
 // ---- what the selection chose ----

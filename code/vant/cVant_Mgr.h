@@ -81,6 +81,8 @@ public:
     void SetSceneView(s32 view, cSceneView* sceneView);
     // View 0 or 1; a view no scene registered is fatal.
     cSceneView* GetSceneView(s32 view);
+    // Eases the light factor of the view's race session (comic scripts).
+    void StartLightTween(s32 view, f32 target, f32 time, s32 type);
 
     // ---- what the selection chose ----
     s32 GetGameKind() const { return m_nGameKind; }

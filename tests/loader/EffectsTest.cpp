@@ -172,7 +172,7 @@ TEST(Marker3DTest, FourArmBuffersAreFilledAroundThePulsingCentre) {
     marker.Draw();
     EXPECT_THAT(app.log.With("SetTexture"), ElementsAre("SetTexture 0 texture"));
     marker.Release();
-    texture.Release();
+    EXPECT_EQ(texture.Refs(), 2);  // borrowed: the marker neither keeps nor drops a reference
 }
 
 }  // namespace

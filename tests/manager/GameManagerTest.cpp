@@ -390,3 +390,24 @@ TEST_F(GameManagerTest, FrameTimerComesFromTheApplication) {
 }
 
 }  // namespace
+
+#include "Core/cScene3D.h"
+#include "Core/cVant_Game.h"
+
+namespace {
+
+TEST_F(GameManagerTest, LightTweenReachesTheViewsRaceSessionOnly) {
+    cVant_Game game;
+    cSceneView view;
+    view.Clear();
+    manager.SetSceneView(0, &view);
+    EXPECT_EQ(Fails([](cVant_Mgr& m) { m.StartLightTween(0, 0.5f, 60.0f, kEaseLinear); }), "シーンがありません");
+
+    view.m_pGame = &game;
+    manager.StartLightTween(0, 0.5f, 0.0f, kEaseLinear);
+    EXPECT_FLOAT_EQ(game.GetLightTween().GetValue(), 0.5f);
+    EXPECT_EQ(Fails([](cVant_Mgr& m) { m.StartLightTween(1, 0.5f, 0.0f, kEaseLinear); }), "データがありません");
+    manager.SetSceneView(0, nullptr);
+}
+
+}  // namespace
