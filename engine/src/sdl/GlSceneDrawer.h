@@ -13,6 +13,11 @@
 namespace Engine::Sdl {
 
 class GlModel;
+}
+namespace Engine::World {
+class ModelData;
+}
+namespace Engine::Sdl {
 
 class GlSceneDrawer {
 public:
@@ -24,10 +29,9 @@ public:
 
 private:
     GlProgram* ProgramFor(u32 flagMask);
-    GlModel& ModelOf(const IModelData* model);
+    const GlModel& ModelOf(const World::ModelData& model);
     void DrawItem(const SceneFrame& frame, const SceneDrawItem& item, const Math::Matrix& projection);
-    void SetFrameUniforms(GlProgram& program, const SceneFrame& frame, const Math::Matrix& projection,
-                          bool unlit);
+    void SetUniforms(GlProgram& program, u32 flagMask, const SceneFrame& frame, const Math::Matrix& projection);
 
     std::shared_ptr<FileAccessSlot> m_pFiles;
     GlTextureStore& m_Textures;
