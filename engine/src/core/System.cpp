@@ -8,6 +8,10 @@
 #include "Engine/Headless.h"
 #include "Engine/Thread.h"
 
+#ifdef VANT_HAVE_SDL
+#include "sdl/SdlCore.h"
+#endif
+
 namespace Engine::System {
 
 namespace {
@@ -40,6 +44,44 @@ ICore* CreateHeadlessCore(const Settings& settings) {
     return Headless::CreateCore(options);
 }
 
+#ifdef VANT_HAVE_SDL
+ICore* CreateWindowedCore(const Settings& settings) {
+    Sdl::SdlOptions options;
+    options.frameLimit = settings.frameLimit;
+    options.dataFolder = FindDataFolder(settings.dataDir, "Vant_Data");
+    if (!settings.inputScript.empty() && !ReadInputScript(settings.inputScript, options.input)) {
+        return nullptr;
+    }
+    std::string error;
+    if (!Sdl::ParseShotList(settings.shots, options.shots, error)) {
+        std::fprintf(stderr, "VANT_SHOT: %s\n", error.c_str());
+        return nullptr;
+    }
+    return Sdl::CreateCore(options);
+}
+#endif
+
+// VANT_ENGINE picks the backend: "sdl" (the window) or "headless"; unset, the window whenever a
+// display can be reached.
+ICore* CreateConfiguredCore(const Settings& settings) {
+    if (settings.engine == "headless") {
+        return CreateHeadlessCore(settings);
+    }
+#ifdef VANT_HAVE_SDL
+    if (settings.engine == "sdl" || (settings.engine.empty() && Sdl::IsDisplayAvailable())) {
+        return CreateWindowedCore(settings);
+    }
+#endif
+    if (!settings.engine.empty() && settings.engine != "sdl") {
+        std::fprintf(stderr, "VANT_ENGINE: unknown backend \"%s\" (sdl or headless)\n", settings.engine.c_str());
+        return nullptr;
+    }
+    if (settings.engine == "sdl") {
+        std::fprintf(stderr, "VANT_ENGINE: this build has no window backend; running headless\n");
+    }
+    return CreateHeadlessCore(settings);
+}
+
 }  // namespace
 
 bool Initialize(s32, s32, s32) {
@@ -49,7 +91,7 @@ bool Initialize(s32, s32, s32) {
 
 void Finalize() { g_bInitialized = false; }
 
-ICore* CreateCore() { return CreateHeadlessCore(Settings::FromEnvironment()); }
+ICore* CreateCore() { return CreateConfiguredCore(Settings::FromEnvironment()); }
 
 void SetThreadCPUNo(s32 cpu) { Thread::PinCurrentThreadToCpu(cpu); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RefCounted.h"
+#include "render/BackendData.h"
 #include "image/Image.h"
 #include "render/TextureOptions.h"
 #include "Engine/IRenderer.h"
@@ -41,6 +42,8 @@ public:
     std::vector<u8>& GetPixels() { return m_Pixels; }
     // A number unique to this texture for the life of the program.
     u32 GetSerial() const { return m_nSerial; }
+    // The drawing backend's copy (drawing thread only).
+    const BackendSlot& GetBackendSlot() const { return m_BackendSlot; }
 
 private:
     Texture(std::string label, u32 width, u32 height, PixelFormat format, std::vector<u8> pixels);
@@ -53,6 +56,7 @@ private:
     TextureOptions m_Options;
     std::vector<u8> m_Pixels;
     u32 m_nSerial;
+    BackendSlot m_BackendSlot;
 };
 
 }  // namespace Engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RefCounted.h"
+#include "render/BackendData.h"
 #include "Engine/IWorld.h"
 #include "world/Bvh.h"
 
@@ -115,6 +116,8 @@ public:
     const std::vector<ModelAnimation>& GetAnimations() const { return m_Animations; }
     const HitGeometry& GetHitGeometry() const { return m_HitGeometry; }
     const std::vector<Matrix>& GetRestBoneMatrices() const { return m_RestModelBones; }
+    // The drawing backend's copy (drawing thread only).
+    const BackendSlot& GetBackendSlot() const { return m_BackendSlot; }
 
     // Bone index by name (first match in file order), -1 when missing.
     s32 FindBone(std::string_view name) const;
@@ -141,6 +144,7 @@ private:
     std::vector<ModelMaterial> m_Materials;
     std::vector<ModelAnimation> m_Animations;
     HitGeometry m_HitGeometry;
+    BackendSlot m_BackendSlot;
 };
 
 }  // namespace Engine::World

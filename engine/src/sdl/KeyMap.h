@@ -1,0 +1,12 @@
+#pragma once
+// DirectInput key codes (the codes of the game's key maps) as SDL scancodes.
+#include <SDL_scancode.h>
+
+#include "Engine/Types.h"
+
+namespace Engine::Sdl {
+
+// SDL_SCANCODE_UNKNOWN for a code without a key here.
+SDL_Scancode ScancodeOfKeyCode(s32 keyCode);
+
+}  // namespace Engine::Sdl

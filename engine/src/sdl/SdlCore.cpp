@@ -1,0 +1,224 @@
+#include "sdl/SdlCore.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/SoundFactory.h"
+#include "file/FileAccess.h"
+#include "input/PlayerInput.h"
+#include "sdl/SdlMessageBox.h"
+#include "sdl/SdlRenderer.h"
+#include "Platform/Ime.h"
+#include "Platform/TextCodec.h"
+
+namespace Engine::Sdl {
+
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+constexpr u64 kFramesPerSecond = 60;
+const cPointI kWindowSize{1280, 720};
+
+}  // namespace
+
+SdlCore::SdlCore(const SdlOptions& options)
+    : m_Options(options),
+      m_pDisplay(std::make_shared<SdlDisplay>(m_pFileSlot, options.shots)),
+      m_Input(options.input),
+      m_pMouse(new MouseInput) {
+    m_pAudio = std::make_unique<SdlAudioOutput>(m_pMixer);
+    m_nStartTicks = SDL_GetTicks64();
+}
+
+SdlCore::~SdlCore() {
+    InstallMessageBoxHook(nullptr);
+    if (m_pDevice) {
+        m_pDevice->Release();
+    }
+    m_pAudio.reset();
+    m_pFileSlot->Set(nullptr);
+    if (m_pFileAccess) {
+        m_pFileAccess->Release();
+    }
+    m_pMouse->Release();
+    SDL_StopTextInput();
+    m_pDisplay.reset();
+    SDL_QuitSubSystem(kSubsystems);
+}
+
+bool SdlCore::EnsureWindow() {
+    if (m_pDisplay->IsOpen()) {
+        return true;
+    }
+    std::string error;
+    if (!m_pDisplay->Open(m_Caption, kWindowSize, error)) {
+        std::fprintf(stderr, "window: %s\n", error.c_str());
+        return false;
+    }
+    InstallMessageBoxHook(m_pDisplay->GetWindow());
+    SDL_StartTextInput();
+    return true;
+}
+
+// The caption is cp932, as the game's texts are; the window wants UTF-8.
+bool SdlCore::OpenWindow(const char* caption, s32) {
+    m_Caption = Platform::Cp932ToUtf8(caption ? caption : "");
+    if (m_pDisplay->IsOpen()) {
+        m_pDisplay->SetCaption(m_Caption);
+        return true;
+    }
+    return EnsureWindow();
+}
+
+void SdlCore::SetCoreFlag(s32) {}
+
+IFileAccess* SdlCore::CreateFileAccess() { return new FileAccess(m_Options.dataFolder); }
+
+void SdlCore::SetFileAccess(IFileAccess* access) {
+    if (access) {
+        access->AddRef();
+    }
+    if (m_pFileAccess) {
+        m_pFileAccess->Release();
+    }
+    m_pFileAccess = access;
+    m_pFileSlot->Set(access);
+}
+
+IGraphicsDevice* SdlCore::CreateGraphicsDevice(s32) {
+    if (!EnsureWindow()) {
+        return nullptr;
+    }
+    if (!m_pDevice) {
+        m_pDevice = new SdlDevice(m_pFileSlot, m_pDisplay);
+    }
+    return m_pDevice;
+}
+
+void SdlCore::InitScreen(s32 width, s32 height, s32) { m_pDisplay->SetScreenSize({width, height}); }
+
+IPlayerInput* SdlCore::CreatePlayerInput(s32 player, s32 repeatDelay, s32 repeatInterval) {
+    return new PlayerInput(player, &m_Input, repeatDelay, repeatInterval);
+}
+
+s32 SdlCore::RunFrame(u8) {
+    if (m_nFrame > 0) {
+        WaitForFrameTime();
+    }
+    PumpEvents();
+    if (m_bQuit || (m_Options.frameLimit != 0 && m_nFrame >= m_Options.frameLimit)) {
+        return 0;
+    }
+    m_Input.AdvanceTo(m_nFrame);
+    ++m_nFrame;
+    m_pDisplay->SetFrameNumber(m_nFrame);
+    m_pMouse->Update(ReadMouse(), m_nFrame);
+    return 1;
+}
+
+// Vsync may run faster than 60 Hz or not at all (a virtual display): the timer keeps the pace.
+void SdlCore::WaitForFrameTime() {
+    const u64 frequency = SDL_GetPerformanceFrequency();
+    const u64 period = frequency / kFramesPerSecond;
+    u64 now = SDL_GetPerformanceCounter();
+    if (m_nNextFrameTicks == 0 || now > m_nNextFrameTicks + period) {
+        m_nNextFrameTicks = now + period;  // first frame, or fell behind: start the pace anew
+        return;
+    }
+    while (now < m_nNextFrameTicks) {
+        const u64 leftMs = (m_nNextFrameTicks - now) * 1000 / frequency;
+        if (leftMs > 1) {
+            SDL_Delay(Uint32(leftMs - 1));
+        }
+        now = SDL_GetPerformanceCounter();
+    }
+    m_nNextFrameTicks += period;
+}
+
+void SdlCore::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        HandleEvent(event);
+    }
+}
+
+void SdlCore::HandleEvent(const SDL_Event& event) {
+    Platform::ImeState& ime = Platform::GetImeState();
+    switch (event.type) {
+        case SDL_QUIT: m_bQuit = true; break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                m_bQuit = true;
+            }
+            break;
+        case SDL_MOUSEWHEEL: m_nWheel += event.wheel.y * 120; break;
+        case SDL_JOYDEVICEADDED: m_Input.OnDeviceAdded(event.jdevice.which); break;
+        case SDL_JOYDEVICEREMOVED: m_Input.OnDeviceRemoved(event.jdevice.which); break;
+        case SDL_TEXTEDITING:
+            // The composition as the input method shows it; the game reads it in cp932.
+            ime.open = true;
+            ime.composition = Platform::Utf8ToCp932(event.edit.text);
+            ime.clauses.clear();
+            ime.attributes.clear();
+            break;
+        case SDL_TEXTINPUT:
+            ime.result += Platform::Utf8ToCp932(event.text.text);
+            ime.composition.clear();
+            break;
+        default: break;
+    }
+}
+
+MouseState SdlCore::ReadMouse() {
+    MouseState state;
+    int x = 0, y = 0;
+    const Uint32 buttons = SDL_GetMouseState(&x, &y);
+    const cPointI screen = m_pDisplay->WindowToScreen(x, y);
+    state.x = screen.x;
+    state.y = screen.y;
+    state.left = (buttons & SDL_BUTTON_LMASK) != 0;
+    state.right = (buttons & SDL_BUTTON_RMASK) != 0;
+    state.wheel = m_nWheel;
+    m_nWheel = 0;
+    return state;
+}
+
+u32 SdlCore::GetTimeMs() { return u32(SDL_GetTicks64() - m_nStartTicks); }
+
+void SdlCore::ResizeScreen(cPointI size) { m_pDisplay->SetWindowSize(size); }
+
+s32 SdlCore::GetCoreValue() {
+    m_bQuit = true;
+    return 1;
+}
+
+ISoundEffect* SdlCore::CreateSoundEffect(const char* file, s32 channels, s32) {
+    return Audio::CreateSoundEffectFromFile(m_pFileAccess, m_pMixer, file, channels);
+}
+
+IAudioStream* SdlCore::CreateAudioStream(const char* file, s32, const char* decoder) {
+    return Audio::CreateAudioStreamFromFile(m_pFileAccess, m_pMixer, file, decoder);
+}
+
+bool IsDisplayAvailable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+ICore* CreateCore(const SdlOptions& options) {
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        std::fprintf(stderr, "window: SDL cannot start (%s)\n", SDL_GetError());
+        return nullptr;
+    }
+    return new SdlCore(options);
+}
+
+}  // namespace Engine::Sdl

@@ -1,0 +1,132 @@
+#include "sdl/SdlRenderer.h"
+
+#include "render/SpriteGeometry.h"
+#include "render/Texture.h"
+#include "world/WorldFactory.h"
+#include "world/WorldScene.h"
+
+namespace Engine::Sdl {
+
+namespace {
+
+const Texture* AsTexture(const ITexture* texture) { return dynamic_cast<const Texture*>(texture); }
+
+// Texture coordinates of a source rectangle in texels: top left, top right, bottom left, bottom right.
+std::array<cPointF, 4> SourceCorners(const Rect2D<f32>& src, const Texture& texture) {
+    const f32 w = f32(texture.GetWidth() ? texture.GetWidth() : 1);
+    const f32 h = f32(texture.GetHeight() ? texture.GetHeight() : 1);
+    const f32 u0 = src.x / w, v0 = src.y / h, u1 = (src.x + src.w) / w, v1 = (src.y + src.h) / h;
+    return {cPointF(u0, v0), cPointF(u1, v0), cPointF(u0, v1), cPointF(u1, v1)};
+}
+
+std::array<cPointF, 4> RectCorners(const Rect2D<f32>& r) {
+    return {cPointF(r.x, r.y), cPointF(r.x + r.w, r.y), cPointF(r.x, r.y + r.h), cPointF(r.x + r.w, r.y + r.h)};
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(std::shared_ptr<FileAccessSlot> files, std::shared_ptr<SdlDisplay> display)
+    : RendererBase(std::move(files)), m_pDisplay(std::move(display)) {}
+
+IWorldScene* SdlRenderer::CreateWorldScene(u32 capacity, u8 flag) {
+    IWorldScene* scene = RendererBase::CreateWorldScene(capacity, flag);
+    if (auto* world = dynamic_cast<World::WorldScene*>(scene)) {
+        // The scene may outlive the window: it draws only while the window is there.
+        std::weak_ptr<SdlDisplay> display = m_pDisplay;
+        world->SetDrawHandler([display](const SceneFrame& frame) {
+            if (auto d = display.lock()) {
+                d->DrawScene(frame);
+            }
+        });
+    }
+    return scene;
+}
+
+Gl2DState SdlRenderer::StateFor(const DrawCall& call, const ITexture* texture, bool nearest) {
+    Gl2DState state = m_pDisplay->TargetState(call.target.pointer);
+    state.blendMode = call.blendMode;
+    state.hasClip = call.hasClip;
+    state.clip = call.clip;
+    state.nearest = nearest;
+    if (const Texture* t = AsTexture(texture)) {
+        state.texture = m_pDisplay->Textures().Get(*t).texture;
+    }
+    return state;
+}
+
+void SdlRenderer::Submit(DrawCall&& call) {
+    if (!m_pDisplay->IsOpen()) {
+        return;
+    }
+    switch (call.op) {
+        case DrawOp::EndFrame: m_pDisplay->EndFrame(); break;
+        case DrawOp::Clear: Clear(call); break;
+        case DrawOp::DrawSprite: Sprite(call, false); break;
+        case DrawOp::DrawSpriteEx: Sprite(call, true); break;
+        case DrawOp::FillRect: Fill(call, {call.colors[0], call.colors[0], call.colors[0], call.colors[0]}); break;
+        case DrawOp::FillGradientRect:
+            Fill(call, {call.colors[0], call.colors[1], call.colors[2], call.colors[3]});
+            break;
+        // Option 1 of a bitmap font samples smoothly, 0 keeps texels sharp.
+        case DrawOp::Text: Quads(call, call.quads, call.value2 == 0); break;
+        case DrawOp::PrintText:
+        case DrawOp::PrintDebugText: Quads(call, call.quads, true); break;
+        case DrawOp::SpriteBatch: Quads(call, call.quads, false); break;
+        default: break;  // state changes arrive with every record
+    }
+}
+
+void SdlRenderer::Clear(const DrawCall& call) {
+    Gl2DBatch& batch = m_pDisplay->Batch();
+    batch.Flush();
+    Gl2DState state = m_pDisplay->TargetState(call.target.pointer);
+    state.hasClip = call.hasClip;
+    state.clip = call.clip;
+    Gl2DBatch::ApplyTarget(state);
+    const cArgbColor c = call.colors[0];
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void SdlRenderer::Sprite(const DrawCall& call, bool nearest) {
+    const Texture* texture = AsTexture(call.texture.pointer);
+    if (!texture) {
+        return;  // a null texture draws nothing
+    }
+    Gl2DBatch& batch = m_pDisplay->Batch();
+    batch.SetState(StateFor(call, texture, nearest));
+    const SpriteCorners corners = ComputeSpriteCorners(call.dst, call.angle, call.centre);
+    const cArgbColor c = call.colors[0];
+    batch.AddQuad(corners.points, SourceCorners(call.src, *texture), {c, c, c, c});
+}
+
+void SdlRenderer::Fill(const DrawCall& call, const std::array<cArgbColor, 4>& colors) {
+    Gl2DBatch& batch = m_pDisplay->Batch();
+    batch.SetState(StateFor(call, nullptr, true));
+    const cPointF white(0.5f, 0.5f);
+    batch.AddQuad(RectCorners(call.dst), {white, white, white, white}, colors);
+}
+
+void SdlRenderer::Quads(const DrawCall& call, const std::vector<DrawQuad>& quads, bool nearest) {
+    Gl2DBatch& batch = m_pDisplay->Batch();
+    const ITexture* fallback = call.texture.pointer;
+    for (const DrawQuad& quad : quads) {
+        const Texture* texture = AsTexture(quad.page ? quad.page : fallback);
+        if (!texture) {
+            continue;
+        }
+        batch.SetState(StateFor(call, texture, nearest));
+        batch.AddQuad(RectCorners(quad.dst), SourceCorners(quad.src, *texture),
+                      {quad.color, quad.color, quad.color, quad.color});
+    }
+}
+
+IRenderer* SdlDevice::CreateRenderer(s32, s32) {
+    if (m_bDisposed) {
+        return nullptr;
+    }
+    return new SdlRenderer(m_pFiles, m_pDisplay);
+}
+
+}  // namespace Engine::Sdl
