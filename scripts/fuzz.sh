@@ -5,7 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 dir="$root/build-fuzz"
 CC=clang-14 CXX=clang++-14 "$root/scripts/build.sh" "$dir" -DVANT_BUILD_FUZZ=ON \
-  -DVANT_BUILD_TESTS=OFF -DVANT_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER= -DCMAKE_C_COMPILER_LAUNCHER=
+  -DVANT_BUILD_TESTS=OFF -DVANT_BUILD_BENCH=OFF -DVANT_BUILD_DATA=OFF -DCMAKE_CXX_COMPILER_LAUNCHER= -DCMAKE_C_COMPILER_LAUNCHER=
 shopt -s nullglob
 targets=("$dir"/bin/fuzz_*)
 for target in "${targets[@]}"; do

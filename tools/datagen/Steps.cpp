@@ -1,0 +1,109 @@
+#include "Steps.h"
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+#include "AudioFiles.h"
+#include "BattleField.h"
+#include "FormationJson.h"
+#include "FormationWriter.h"
+#include "OutputFile.h"
+#include "Pictures.h"
+#include "SoundSource.h"
+#include "image/TgaWriter.h"
+
+namespace DataGen {
+
+namespace {
+
+nlohmann::json ReadJsonSource(const Entry& entry) {
+    const std::string path = entry.SourcePath();
+    try {
+        return nlohmann::json::parse(ReadTextFile(path));
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+std::vector<u8> MakeDisc(const Entry& entry) {
+    const u32 size = u32(entry.Number("size", 128));
+    return Engine::EncodeTga(DrawLoadingDisc(size), Engine::TgaKind::Rgba32, true);
+}
+
+std::vector<u8> MakeFocusLines(const Entry& entry) {
+    const Engine::Image sheet = DrawFocusLines(u32(entry.Number("frameWidth", 400)), u32(entry.Number("frameHeight", 283)),
+                                               u32(entry.Number("lines", 90)), u32(entry.Number("seed", 1)));
+    return Engine::EncodeTga(sheet, Engine::TgaKind::Rgba32, true);
+}
+
+std::vector<u8> MakeFormations(const Entry& entry) {
+    const std::string path = entry.SourcePath();
+    try {
+        const std::vector<formation::Formation> formations = formation::ParseJson(ReadTextFile(path));
+        const std::vector<std::string> errors = formation::Validate(formations);
+        if (!errors.empty()) {
+            throw std::runtime_error(path + ": " + errors.front());
+        }
+        return formation::Encode(formations);
+    } catch (const formation::FormatError& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+std::vector<u8> MakeSound(const Entry& entry) {
+    try {
+        return EncodeWave(SoundFromJson(ReadJsonSource(entry)));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(entry.SourcePath() + ": " + e.what());
+    }
+}
+
+std::vector<u8> MakeMusic(const Entry& entry) {
+    try {
+        return EncodeOggVorbis(MusicFromJson(ReadJsonSource(entry)), f32(entry.Number("quality", 0.3)));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(entry.SourcePath() + ": " + e.what());
+    }
+}
+
+Engine::Math::Vector3D VectorSetting(const Entry& entry, const char* key, const Engine::Math::Vector3D& fallback) {
+    if (!entry.settings.contains(key)) {
+        return fallback;
+    }
+    const std::vector<f32> v = entry.settings[key].get<std::vector<f32>>();
+    if (v.size() != 3) {
+        throw std::runtime_error(entry.path + ": \"" + key + "\" needs three numbers");
+    }
+    return {v[0], v[1], v[2]};
+}
+
+std::vector<u8> MakeBattleField(const Entry& entry) {
+    BattleFieldLayout layout;
+    layout.party = VectorSetting(entry, "party", layout.party);
+    layout.enemy = VectorSetting(entry, "enemy", layout.enemy);
+    layout.seed = u32(entry.Number("seed", layout.seed));
+    return BuildBattleField(layout);
+}
+
+}  // namespace
+
+std::vector<u8> MakeFile(const Entry& entry) {
+    static const std::map<std::string, std::function<std::vector<u8>(const Entry&)>> kSteps = {
+        {"disc", MakeDisc},
+        {"focuslines", MakeFocusLines},
+        {"formations", MakeFormations},
+        {"sound", MakeSound},
+        {"music", MakeMusic},
+        {"battlefield", MakeBattleField},
+        // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
+        // both run by the build (data/SampleData.cmake), not by this program.
+    };
+    const auto it = kSteps.find(entry.make);
+    if (it == kSteps.end()) {
+        throw std::runtime_error(entry.pack + "/" + entry.path + ": unknown step \"" + entry.make + "\"");
+    }
+    return it->second(entry);
+}
+
+}  // namespace DataGen
