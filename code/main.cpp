@@ -1,15 +1,17 @@
-// Entry of the game: builds the application and runs it until the player quits.
-#include "Engine/Engine.h"
+// Entry of the game. On Windows the GUI entry WinMain called main; here main is the entry and
+// WinMain the function that holds the application, so the two keep their roles.
+#include "Application.h"
 
-int main() {
-    Engine::System::Initialize(1, 1, 1);
-    if (Engine::ICore* core = Engine::System::CreateCore()) {
-        if (core->OpenWindow("Vantrek ～星の軌道～", 0)) {
-            while (core->RunFrame(1) != 0) {
-            }
-        }
-        core->Release();
-    }
-    Engine::System::Finalize();
+namespace {
+
+// Builds the application on the stack, starts it and runs it until the player quits; the
+// destructor shuts everything down. Command-line arguments are not read.
+int WinMain() {
+    CApplication app;
+    app.Run();
     return 0;
 }
+
+}  // namespace
+
+int main(int /*argc*/, char** /*argv*/) { return WinMain(); }

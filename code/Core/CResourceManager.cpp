@@ -166,13 +166,13 @@ void CResourceManager::Execute(cResRequest* request) {
     switch (kind) {
         case cResRequest::kKindTexture: {
             Engine::ITexture* texture = m_pRenderer->LoadTexture(file);
-            VANT_ASSERT(texture != nullptr, "エラー");
+            if (!texture) StopOnMissingFile(request);
             cResRequest::Store(request->m_ppTexture, texture);
             break;
         }
         case cResRequest::kKindModel: {
             Engine::IModelData* model = m_pRenderer->LoadModel(file);
-            VANT_ASSERT(model != nullptr, "エラー");
+            if (!model) StopOnMissingFile(request);
             cResRequest::Store(request->m_ppModel, model);
             break;
         }
@@ -208,6 +208,14 @@ void CResourceManager::Execute(cResRequest* request) {
         default:  // 6 and 8: nothing to do
             break;
     }
+}
+
+// The stop names the file, so that a missing or broken picture or model is found at once.
+void CResourceManager::StopOnMissingFile(const cResRequest* request) {
+    char message[2 * 260 + 64];
+    std::snprintf(message, sizeof message, "ファイルが読み込めませんでした : %s/%s", request->m_szFolder,
+                  request->m_szFile);
+    VANT_FATAL(message);
 }
 
 void CResourceManager::LoadDialogText(cResRequest* request) {

@@ -48,6 +48,7 @@ private:
     void LoadDialogText(cResRequest* request);
     void BrowseFolder(cResRequest* request);
     [[noreturn]] void StopOnInvalidKind();
+    [[noreturn]] static void StopOnMissingFile(const cResRequest* request);
 
     Engine::ICore* m_pCore;
     Engine::IGraphicsDevice* m_pDevice;

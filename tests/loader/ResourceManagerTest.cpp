@@ -285,7 +285,8 @@ TEST_F(ResourceManagerDeathTest, AMissingTextureOrModelStopsTheProgram) {
             loader->Push(new cResRequest("Vant/Img", "nothing.tga", &texture));
             app.WaitIdle();
         },
-        testing::ExitedWithCode(3), "\\[ERROR\\] " + Utf8(u8"エラー") + "\nASSERT : ");
+        testing::ExitedWithCode(3),
+        "\\[ERROR\\] " + Utf8(u8"ファイルが読み込めませんでした") + " : Vant/Img/nothing.tga\nASSERT : ");
     EXPECT_EXIT(
         {
             CResourceManager* loader = app.StartLoader();
@@ -293,7 +294,8 @@ TEST_F(ResourceManagerDeathTest, AMissingTextureOrModelStopsTheProgram) {
             loader->Push(new cResRequest("Vant/Img", "car.smf", Param(1, 0), &model));
             app.WaitIdle();
         },
-        testing::ExitedWithCode(3), "\\[ERROR\\] " + Utf8(u8"エラー") + "\nASSERT : ");
+        testing::ExitedWithCode(3),
+        "\\[ERROR\\] " + Utf8(u8"ファイルが読み込めませんでした") + " : Vant/Img/car.smf\nASSERT : ");
 }
 
 TEST_F(ResourceManagerDeathTest, AKindOutsideOneToThirteenStopsWithoutTheBox) {

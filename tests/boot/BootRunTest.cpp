@@ -1,0 +1,115 @@
+// The real program, run as a user would run it (headless): boot into the top menu, move the
+// cursor, quit; the log lines in their order; the save files in the start folder; and the
+// clear stops when a pack is missing or the title item leads to a scene not yet in the game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BootData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Key codes (DirectInput) of player 0.
+constexpr const char* kDown = "0xD0";
+constexpr const char* kZ = "0x2C";
+
+std::string Press(unsigned frame, const char* key) {
+    return std::to_string(frame) + " 0 " + key + " down\n" + std::to_string(frame + 2) + " 0 " + key + " up\n";
+}
+
+// The position of each line in `out`, in the order given; fails when a line is missing or out
+// of order.
+void ExpectLinesInOrder(const std::string& out, const std::vector<std::string>& lines) {
+    std::size_t from = 0;
+    for (const std::string& line : lines) {
+        const std::size_t at = out.find(line + "\n", from);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n--- stdout ---\n" << out;
+        from = at + line.size();
+    }
+}
+
+class BootRun : public testing::Test {
+protected:
+    BootData data;
+};
+
+TEST_F(BootRun, BootsMovesToQuitAndEndsCleanly) {
+    // The fade-in ends after frame 31; the cursor goes down to "おわる♪", Z decides, and the
+    // 60-frame fade-out ends the program long before the frame limit.
+    data.WriteText("input.txt", Press(40, kDown) + Press(50, kZ));
+    const RunResult run = RunGame(data.Root(), data.Root(), 600, data.PathOf("input.txt"));
+
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectLinesInOrder(run.out, {
+                                    "BOOT ResourceManager",
+                                    "SCENE BOOT : CSceneRoot",
+                                    "SCENE BOOT : CSceneDebugMenu",
+                                    "CResourceManager : PUSH [SE001.wav]",
+                                    "CResourceManager : PUSH [SE002.wav]",
+                                    "CResourceManager : PUSH [SE003.wav]",
+                                    "SCENE EXIT : CSceneDebugMenu",
+                                    "SCENE EXIT : CSceneRoot",
+                                    "ABORT CResourceManager",
+                                    "EXIT ResourceManager",
+                                });
+    EXPECT_EQ(run.out.find("CSceneLoad_Vant"), std::string::npos) << "the quit item leads to no loading scene";
+    EXPECT_EQ(run.out.find("Morlivek"), std::string::npos);
+    EXPECT_EQ(run.err.find("Morlivek"), std::string::npos);
+    EXPECT_TRUE(fs::exists(data.PathOf("System.dat")));
+    EXPECT_TRUE(fs::exists(data.PathOf("Pad.dat")));
+}
+
+TEST_F(BootRun, TheFrameLimitEndsARunWithoutInputAndTheSaveFilesStay) {
+    const RunResult first = RunGame(data.Root(), data.Root(), 5, "");
+    ASSERT_TRUE(first.exited);
+    EXPECT_EQ(first.status, 0) << first.err;
+    const auto written = fs::last_write_time(data.PathOf("System.dat"));
+
+    // A second start reads the files it finds and leaves them as they are.
+    const RunResult second = RunGame(data.Root(), data.Root(), 5, "");
+    ASSERT_TRUE(second.exited);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(fs::last_write_time(data.PathOf("System.dat")), written);
+    ExpectLinesInOrder(second.out, {"SCENE BOOT : CSceneDebugMenu", "SCENE EXIT : CSceneDebugMenu"});
+}
+
+TEST_F(BootRun, TheTitleItemReachesTheLoadingSceneAndStopsNamingTheMissingBattleScene) {
+    data.WriteText("input.txt", Press(40, kZ));
+    const RunResult run = RunGame(data.Root(), data.Root(), 600, data.PathOf("input.txt"));
+
+    ASSERT_TRUE(run.exited) << "signal " << run.signal;
+    EXPECT_NE(run.status, 0);
+    // The menu builds its successor inside its last update and is released right after.
+    ExpectLinesInOrder(run.out, {"SCENE BOOT : CSceneDebugMenu", "SCENE BOOT : CSceneLoad_Vant_Vant",
+                                 "SCENE EXIT : CSceneDebugMenu"});
+    EXPECT_NE(run.err.find("cSceneRpgBtl"), std::string::npos) << run.err;
+}
+
+TEST_F(BootRun, AMissingPackEndsWithAClearMessageNotACrash) {
+    BootData empty(false);
+    const RunResult run = RunGame(empty.Root(), empty.Root(), 30, "");
+
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("MOUNT FAILED : Vant_Data"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ASSERT : "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Morlivek"), std::string::npos);
+}
+
+TEST_F(BootRun, AMissingFontOrFormationFileStopsWithTheGameError) {
+    for (const char* missing : {"Vant_Data/Font", "Vant_Data/Vant/train_data.bin"}) {
+        BootData broken;
+        broken.Remove(missing);
+        const RunResult run = RunGame(broken.Root(), broken.Root(), 30, "");
+        ASSERT_TRUE(run.exited) << missing << ": signal " << run.signal;
+        EXPECT_NE(run.status, 0) << missing;
+        EXPECT_NE(run.err.find("[ERROR]"), std::string::npos) << missing << "\n" << run.err;
+    }
+}
+
+}  // namespace
