@@ -12,7 +12,7 @@ set(VANT_DATA_OUT ${CMAKE_BINARY_DIR}/data)
 set(VANT_DATA_MANIFEST ${CMAKE_CURRENT_SOURCE_DIR}/sample_data.json)
 set(VANT_DATA_PACKS Vant_Data Vant_Rpg)
 # The command-line tool of the anime writer (tools/anime): `<tool> <source.json> <out.bin>`.
-set(VANT_ANIME_TOOL vantanime CACHE STRING "Target of the anime writer's command-line tool")
+set(VANT_ANIME_TOOL animec CACHE STRING "Target of the anime writer's command-line tool")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VANT_DATA_MANIFEST})
 file(READ ${VANT_DATA_MANIFEST} manifest)
 
