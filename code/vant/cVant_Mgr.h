@@ -81,6 +81,13 @@ public:
     void SetSceneView(s32 view, cSceneView* sceneView);
     // View 0 or 1; a view no scene registered is fatal.
     cSceneView* GetSceneView(s32 view);
+    // Both screens' engine scenes from the renderer (an existing one is not released first).
+    void CreateScreenScenes(u32 capacity, u8 flag);
+    // Resets and releases the screens' engine scenes that exist.
+    void ReleaseScreenScenes();
+    // Teardown when a scene other than a race ends: the screens' engine scenes emptied, the
+    // scene holder cleared and the anime-object pool released.
+    void EndScene();
 
     // ---- what the selection chose ----
     s32 GetGameKind() const { return m_nGameKind; }
