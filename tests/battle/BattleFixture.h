@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "AnimeSource.h"
+#include "BattleData.h"
 #include "Application.h"
 #include "Rpg/cRpgMgr.h"
 #include "support/FatalCatcher.h"
@@ -20,11 +20,6 @@
 // Keys of player 0 (the game's default map): decide Z, cancel X and the arrows.
 enum : s32 { kKeyDecide = 0x2C, kKeyCancel = 0x2D, kKeyUp = 0xC8, kKeyDown = 0xD0, kKeyLeft = 0xCB, kKeyRight = 0xCD };
 
-// The battle's anime files as the tests write them.
-struct BattleAnimeFiles {
-    anime::AnimeFile body, mainWeapon, subWeapon, enemy;
-};
-BattleAnimeFiles DefaultBattleAnime();
 
 // Draws from a fixed list, then repeats the last value; records every range asked for.
 class ScriptedRandom : public cRpgRandom {
