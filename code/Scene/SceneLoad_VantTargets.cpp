@@ -3,6 +3,7 @@
 // target whose scene is not yet in the game stops with a message naming it.
 #include "Core/Assert.h"
 #include "Scene/SceneLoad_Vant.h"
+#include "Scene/Scene_RpgBtl.h"
 
 CSceneBase* CSceneLoad_Vant::CreateTitleScene(CApplication*) {
     VANT_FATAL("タイトルシーン CSceneVant_Title はまだありません");
@@ -16,9 +17,7 @@ CSceneBase* CSceneLoad_Vant::CreateOptionScene(CApplication*) {
     VANT_FATAL("オプションシーン cOption_Scene はまだありません");
 }
 
-CSceneBase* CSceneLoad_Vant::CreateBattleScene(CApplication*) {
-    VANT_FATAL("バトルシーン cSceneRpgBtl はまだありません");
-}
+CSceneBase* CSceneLoad_Vant::CreateBattleScene(CApplication* app) { return ::CreateBattleScene(app); }
 
 CSceneBase* CSceneLoad_Vant::CreateRaceScene(CApplication*) {
     VANT_FATAL("レースシーン CSceneVant はまだありません");

@@ -83,6 +83,13 @@ public:
     cSceneView* GetSceneView(s32 view);
     // Eases the light factor of the view's race session (comic scripts).
     void StartLightTween(s32 view, f32 target, f32 time, s32 type);
+    // Both screens' engine scenes from the renderer (an existing one is not released first).
+    void CreateScreenScenes(u32 capacity, u8 flag);
+    // Resets and releases the screens' engine scenes that exist.
+    void ReleaseScreenScenes();
+    // Teardown when a scene other than a race ends: the screens' engine scenes emptied, the
+    // scene holder cleared and the anime-object pool released.
+    void EndScene();
 
     // ---- what the selection chose ----
     s32 GetGameKind() const { return m_nGameKind; }

@@ -300,12 +300,13 @@ TEST_F(AnimeObjects, GameManagerCommands) {
 }
 
 TEST_F(AnimeObjects, BattleCommandsReachTheManagerStoredAsUserValue) {
+    // A battle manager without its turn processor stops at the first call that reaches it.
     cRpgMgr battle;
-    Load(OnePattern(10, {Cmd(0, 242), Cmd(0, 243)}));
-    pool.SetUserValue(reinterpret_cast<std::uintptr_t>(&battle));
-    pool.Spawn(0, 0, 0, Vector3D{});
-    EXPECT_EQ(battle.m_nAttackHits, 1);
-    EXPECT_EQ(battle.m_nActionEnds, 1);
+    for (s32 op : {242, 243}) {
+        Load(OnePattern(10, {Cmd(0, op)}));
+        pool.SetUserValue(reinterpret_cast<std::uintptr_t>(&battle));
+        EXPECT_EQ(Fatal([&] { pool.Spawn(0, 0, 0, Vector3D{}); }), "バトル処理がありません") << op;
+    }
 }
 
 TEST_F(AnimeObjects, ComicCommandRestartsOnlyARunnerThatHasNotStarted) {

@@ -78,7 +78,8 @@ TEST_F(BootRun, TheFrameLimitEndsARunWithoutInputAndTheSaveFilesStay) {
     ExpectLinesInOrder(second.out, {"SCENE BOOT : CSceneDebugMenu", "SCENE EXIT : CSceneDebugMenu"});
 }
 
-TEST_F(BootRun, TheTitleItemReachesTheLoadingSceneAndStopsNamingTheMissingBattleScene) {
+// The boot data holds no battle data: the battle scene starts and stops clearly at its font.
+TEST_F(BootRun, TheTitleItemStartsTheBattleWhichStopsClearlyWithoutItsData) {
     data.WriteText("input.txt", Press(40, kZ));
     const RunResult run = RunGame(data.Root(), data.Root(), 600, data.PathOf("input.txt"));
 
@@ -87,7 +88,8 @@ TEST_F(BootRun, TheTitleItemReachesTheLoadingSceneAndStopsNamingTheMissingBattle
     // The menu builds its successor inside its last update and is released right after.
     ExpectLinesInOrder(run.out, {"SCENE BOOT : CSceneDebugMenu", "SCENE BOOT : CSceneLoad_Vant_Vant",
                                  "SCENE EXIT : CSceneDebugMenu"});
-    EXPECT_NE(run.err.find("cSceneRpgBtl"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("RpgBtlFont.sff"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ASSERT :"), std::string::npos) << run.err;
 }
 
 TEST_F(BootRun, AMissingPackEndsWithAClearMessageNotACrash) {

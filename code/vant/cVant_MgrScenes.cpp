@@ -1,0 +1,30 @@
+// The game manager's per-screen engine scenes, as the scenes outside a race create and end them.
+#include "Application.h"
+#include "Core/Assert.h"
+#include "Core/cGameObjMgr.h"
+#include "GlobalAccess.h"
+#include "vant/cVant_Mgr.h"
+
+void cVant_Mgr::CreateScreenScenes(u32 capacity, u8 flag) {
+    CApplication* app = cGlobalAccess::GetApp();
+    VANT_ASSERT(app != nullptr && app->GetRenderer() != nullptr, "レンダラーがありません");
+    for (s32 s = 0; s < kScreenMax; ++s) m_pScreenScene[s] = app->GetRenderer()->CreateWorldScene(capacity, flag);
+}
+
+void cVant_Mgr::ReleaseScreenScenes() {
+    for (Engine::IWorldScene*& scene : m_pScreenScene) {
+        if (!scene) continue;
+        scene->Reset();
+        scene->Release();
+        scene = nullptr;
+    }
+}
+
+void cVant_Mgr::EndScene() {
+    for (s32 s = 0; s < m_nScreenCount && s < kScreenMax; ++s) {
+        if (m_pScreenScene[s]) m_pScreenScene[s]->Reset();
+    }
+    m_Scene3DHolder.Clear();
+    m_Scene3DHolder.SetScene3D(nullptr);
+    if (m_pGameObjMgr) m_pGameObjMgr->Release();
+}
