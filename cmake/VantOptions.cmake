@@ -4,6 +4,11 @@ target_compile_options(vant_warnings INTERFACE -Wall -Wextra)
 if(VANT_WERROR)
   target_compile_options(vant_warnings INTERFACE -Werror)
 endif()
+# g++ 12 at -O2 reports std::vector range inserts of a few bytes as overflows that cannot
+# happen; real overflows are caught by the sanitizer build instead.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(vant_warnings INTERFACE -Wno-stringop-overflow)
+endif()
 
 if(VANT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
