@@ -3,6 +3,7 @@
 // command carries them) and changes the object, its parts, the pool or the game manager.
 #include <cmath>
 #include <cstddef>
+#include <new>
 
 #include "Core/AnimeOpcodes.h"
 #include "Core/Assert.h"
@@ -385,7 +386,8 @@ struct cGameObjCommands {
         o.ReleaseParts();
         const s32 n = I(c, 0);
         if (n <= 0) return;
-        o.m_pParts = new cGameObjPart[size_t(n)];
+        o.m_pParts = new (std::nothrow) cGameObjPart[size_t(n)];
+        VANT_ASSERT(o.m_pParts != nullptr, "構築失敗");
         o.m_nPartCount = n;
     }
     static void PartBone(cGameObj& o, const ANIME_CMD& c) {

@@ -54,10 +54,14 @@ public:
     void Reset();
 
 private:
+    bool WaitIdle(std::unique_lock<std::mutex>& lock, u32 timeoutMs);
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_signalled;
     bool m_manualReset;
+    s32 m_nIdleWorkers = 0;  // engine worker threads blocked in Wait
+    s32 m_nHandedOver = 0;   // of those, woken by a Signal that already counted them busy
 };
 
 // A lock that the thread holding it may take again (each Enter needs its Leave).

@@ -1,9 +1,12 @@
 #include "headless/HeadlessCore.h"
 
+#include <cstdio>
+
 #include "audio/SoundFactory.h"
 #include "file/FileAccess.h"
 #include "headless/HeadlessRenderer.h"
 #include "input/PlayerInput.h"
+#include "thread/Activity.h"
 
 namespace Engine::Headless {
 
@@ -54,6 +57,11 @@ IPlayerInput* HeadlessCore::CreatePlayerInput(s32 player, s32 repeatDelay, s32 r
 s32 HeadlessCore::RunFrame(u8) {
     if (m_bQuit || (m_Options.frameLimit != 0 && m_nFrame >= m_Options.frameLimit)) {
         return 0;
+    }
+    // Without a real clock, the frame waits for the engine's worker threads (the game's loader)
+    // to run out of work, so what has loaded by frame n is the same on every machine.
+    if (!Thread::Activity::WaitForQuiet(kQuietTimeoutMs)) {
+        std::fprintf(stderr, "headless: frame %u went on while a worker thread was still busy\n", m_nFrame);
     }
     // The scripted changes of this frame (0-based) reach the input update that follows.
     m_Input.AdvanceTo(m_nFrame);

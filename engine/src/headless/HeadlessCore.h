@@ -41,6 +41,9 @@ public:
     // The stereo frames mixed during the last frame step (interleaved, 44.1 kHz).
     const std::vector<s16>& GetLastAudio() const { return m_LastAudio; }
 
+    // How long a frame step waits for busy worker threads before it goes on regardless.
+    static constexpr u32 kQuietTimeoutMs = 10000;
+
 private:
     void AdvanceAudio();
 

@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "Engine/Thread.h"
+#include "thread/Activity.h"
 
 namespace Engine::Thread {
 
@@ -20,11 +21,16 @@ bool CThread::Start(Entry entry, void* arg) {
     if (m_thread.joinable()) m_thread.join();
     m_state->finished.store(false);
     try {
+        // Busy from the moment it is started, not only once it runs.
+        Activity::AddBusy(1);
         m_thread = std::thread([state = m_state, entry, arg] {
+            Activity::MarkWorker();
             entry(arg);
+            Activity::AddBusy(-1);
             state->finished.store(true);
         });
     } catch (const std::system_error&) {
+        Activity::AddBusy(-1);
         m_state->finished.store(true);
         return false;
     }
