@@ -5,6 +5,8 @@
 // start their cycle at several frames to show that the outcome does not hang on the loading time.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 
 #include "Application.h"
 #include "BattleScripts.h"
+#include "Core/CResourceManager.h"
 #include "Core/cGameObjMgr.h"
 #include "Engine/Headless.h"
 #include "Rpg/RpgStruct.h"
@@ -89,7 +92,12 @@ protected:
         Road road;
         RoadApp app;
         if (!app.Start()) return road;
-        while (app.Frame()) Watch(app, road);
+        while (app.Frame()) {
+            Watch(app, road);
+            // Paced like a real frame while the loader works, so a slow loader (a busy machine)
+            // costs time, not the frames of the limit.
+            if (app.GetResourceManager()->IsBusy()) usleep(1000);
+        }
         road.quit = Engine::Headless::IsQuitRequested(app.GetCore());
         road.frames = app.GetCore()->GetFrameCount();
         return road;

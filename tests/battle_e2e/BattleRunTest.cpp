@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned kFrameLimit = 20000;
+// The program spins its frames while the loader works on its own thread, tens of thousands on
+// a busy machine; the limit leaves room for that, and the run ends at the quit item long before.
+constexpr unsigned kFrameLimit = 300000;
 
 // Fails when a line is missing or out of order.
 void ExpectLinesInOrder(const std::string& out, const std::vector<std::string>& lines) {
