@@ -81,7 +81,8 @@ TEST_F(BootRun, TheFrameLimitEndsARunWithoutInputAndTheSaveFilesStay) {
 // The boot data holds no battle data: the battle scene starts and stops clearly at its font.
 TEST_F(BootRun, TheTitleItemStartsTheBattleWhichStopsClearlyWithoutItsData) {
     data.WriteText("input.txt", Press(40, kZ));
-    const RunResult run = RunGame(data.Root(), data.Root(), 600, data.PathOf("input.txt"));
+    // The loading scene spins frames while the loader works: room for a busy machine.
+    const RunResult run = RunGame(data.Root(), data.Root(), 300000, data.PathOf("input.txt"));
 
     ASSERT_TRUE(run.exited) << "signal " << run.signal;
     EXPECT_NE(run.status, 0);

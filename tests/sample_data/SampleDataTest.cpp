@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 
+#include "Core/cAnimeData.h"
 #include "PackedData.h"
 #include "audio/OggVorbisDecoder.h"
 #include "file/FileAccess.h"
@@ -327,6 +328,61 @@ TEST_F(SampleDataTest, BattleFieldHasThePartyAndEnemyPositions) {
     }
     EXPECT_GT(Engine::Math::Vector3D(0, 0, 1).TransformNormal(rest[size_t(party)]).x, 0.9f);
     EXPECT_LT(Engine::Math::Vector3D(0, 0, 1).TransformNormal(rest[size_t(enemy)]).x, -0.9f);
+}
+
+// The folders the battle loads an anime file's pictures, models and sounds from.
+constexpr const char* kAnimeImageFolder = "Vant/Img";
+constexpr const char* kAnimeModelFolder = "Vant/Model";
+constexpr const char* kAnimeSoundFolder = "Vant/SE";
+
+TEST_F(SampleDataTest, EveryNameInAnAnimeFileIsInThePacksWhereTheGameLooksForIt) {
+    const std::vector<ManifestFile> animeFiles = FilesMadeBy("anime");
+    ASSERT_FALSE(animeFiles.empty());
+    // The game mounts both packs, so a name may be found in either.
+    const auto inPacks = [&](const std::string& path) {
+        return m_pData->Has("Vant_Data", path) || m_pData->Has("Vant_Rpg", path);
+    };
+    const auto readFromPacks = [&](const std::string& path) {
+        std::optional<std::vector<u8>> bytes = m_pData->Read("Vant_Rpg", path);
+        return bytes ? *bytes : m_pData->Read("Vant_Data", path).value_or(std::vector<u8>());
+    };
+    ScopedFatalThrow fatal;
+    for (const ManifestFile& file : animeFiles) {
+        SCOPED_TRACE(file.pack + "/" + file.path);
+        const std::vector<u8> bytes = MustRead(file.pack, file.path);
+        cAnimeData anime;
+        ASSERT_NO_THROW(anime.LoadFromMemory(bytes.data(), u32(bytes.size())));
+        EXPECT_GT(anime.GetAnimeCount(), 0);
+        for (s32 i = 0; i < anime.GetTextureCount(); ++i) {
+            const std::string path = std::string(kAnimeImageFolder) + "/" + anime.GetTextureName(i);
+            EXPECT_TRUE(inPacks(path)) << "picture " << path;
+        }
+        for (s32 i = 0; i < anime.GetModelCount(); ++i) {
+            const std::string path = std::string(kAnimeModelFolder) + "/" + anime.GetModelName(i);
+            ASSERT_TRUE(inPacks(path)) << "model " << path;
+            std::string error;
+            const auto model = Engine::World::ReadGlbModel(readFromPacks(path), error);
+            ASSERT_NE(model, nullptr) << path << ": " << error;
+            EXPECT_GT(model->GetMeshCount(), 0) << path;
+        }
+        for (s32 i = 0; i < anime.GetSoundCount(); ++i) {
+            const std::string path = std::string(kAnimeSoundFolder) + "/" + anime.GetSoundName(i);
+            EXPECT_TRUE(inPacks(path)) << "sound " << path;
+        }
+    }
+}
+
+TEST_F(SampleDataTest, ThePartyTrainCarriesBothWeaponMounts) {
+    std::string error;
+    const auto model = Engine::World::ReadGlbModel(MustRead("Vant_Rpg", "Vant/Model/Rpg2000.smf"), error);
+    ASSERT_NE(model, nullptr) << error;
+    const auto& rest = model->GetRestBoneMatrices();
+    for (const char* bone : {"MAIN_W", "SUB_W"}) {
+        const s32 index = model->FindBone(bone);
+        ASSERT_GE(index, 0) << bone;
+        // On the roof, not at the origin under the rails.
+        EXPECT_GT(rest[size_t(index)].GetTranslation().y, 3.0f) << bone;
+    }
 }
 
 TEST_F(SampleDataTest, FormationFileReadsWithTheGameAndEveryTrainHasAHeadLight) {

@@ -6,6 +6,7 @@
 
 #include "AudioFiles.h"
 #include "BattleField.h"
+#include "BattleModels.h"
 #include "FormationJson.h"
 #include "FormationWriter.h"
 #include "OutputFile.h"
@@ -86,6 +87,17 @@ std::vector<u8> MakeBattleField(const Entry& entry) {
     return BuildBattleField(layout);
 }
 
+std::vector<u8> MakeModel(const Entry& entry) {
+    if (!entry.settings.contains("kind") || !entry.settings["kind"].is_string()) {
+        throw std::runtime_error(entry.path + ": a model needs a \"kind\"");
+    }
+    try {
+        return BuildBattleModel(entry.settings["kind"].get<std::string>());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(entry.pack + "/" + entry.path + ": " + e.what());
+    }
+}
+
 }  // namespace
 
 std::vector<u8> MakeFile(const Entry& entry) {
@@ -96,6 +108,7 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"sound", MakeSound},
         {"music", MakeMusic},
         {"battlefield", MakeBattleField},
+        {"model", MakeModel},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };
