@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <set>
 #include <fstream>
 
 #include "BattleData.h"
@@ -18,6 +20,8 @@ namespace fs = std::filesystem;
 // Key codes (DirectInput) of player 0.
 constexpr const char* kDown = "0xD0";
 constexpr const char* kZ = "0x2C";
+
+constexpr unsigned kBattleTapsFrom = 100;
 
 const std::vector<std::string> kShutDownLines = {"SCENE EXIT : CSceneRoot", "ABORT CResourceManager",
                                                  "EXIT ResourceManager"};
@@ -105,6 +109,95 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheGameCleanly) {
     EXPECT_EQ(FirstMissingInOrder(run.out, lines), "") << Diagnose(run);
     EXPECT_FALSE(fs::exists(m_Root / "late.png")) << "the game ran on after the close";
     EXPECT_TRUE(fs::exists(m_Root / "System.dat"));
+}
+
+// The start folder of the battle run: the generated "Vant_Data" pack as the build made it, the
+// generated "Vant_Rpg" pack unpacked into a folder of that name, and the battle tests' small anime
+// files and models added to it only where neither pack has the file.
+void PrepareBattleFolder(const fs::path& root) {
+    const fs::path bin = VANT_BIN_DIR;
+    fs::create_symlink(bin / "Vant_Data", root / "Vant_Data");
+    const std::string pack = (bin / "vantpack").string();
+    ASSERT_EQ(std::system((pack + " extract " + (bin / "Vant_Rpg").string() + " " + (root / "Vant_Rpg").string() +
+                           " > /dev/null").c_str()),
+              0);
+    ASSERT_EQ(std::system((pack + " list " + (bin / "Vant_Data").string() + " > " + (root / "data.txt").string())
+                              .c_str()),
+              0);
+    std::set<std::string> inDataPack;
+    std::ifstream list(root / "data.txt");
+    for (std::string line; std::getline(list, line);) inDataPack.insert(line.substr(0, line.find('\t')));
+
+    const fs::path scratch = root / "battle_files";
+    WriteBattleData(scratch.string());
+    const fs::path written = scratch / "Vant_Data";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(written)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), written);
+        const fs::path target = root / "Vant_Rpg" / relative;
+        if (fs::exists(target) || inDataPack.count(relative.generic_string())) continue;
+        fs::create_directories(target.parent_path());
+        fs::copy_file(entry.path(), target);
+    }
+    fs::remove_all(scratch);
+}
+
+// The battle's input: Z on the title item, then Z taps to decide on everything (the railgun while
+// it has ammunition: a decide on an empty weapon is refused) with a down arrow every sixth tap,
+// which selects the chain gun once the railgun is empty. Taps go on to the end of the run: back in
+// the menu a tap may start another battle, which the frame limit ends.
+std::string BattleScript(unsigned lastFrame) {
+    std::string script = Press(40, kZ);
+    unsigned tap = 0;
+    for (unsigned frame = kBattleTapsFrom; frame + 4 < lastFrame; frame += 4, ++tap) {
+        script += Press(frame, tap % 6 == 5 ? kDown : kZ);
+    }
+    return script;
+}
+
+// Pixels of the rectangle in the battle windows' cyan.
+int CountWindowCyan(const Picture& p, int x, int y, int w, int h) {
+    int cyan = 0;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) {
+            const std::uint8_t* c = p.At(i, j);
+            cyan += (c[2] > 150 && c[1] > 120 && c[0] < 120) ? 1 : 0;
+        }
+    }
+    return cyan;
+}
+
+TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
+    PrepareBattleFolder(m_Root);
+    if (HasFatalFailure()) return;
+    // The battle ends and fades back to the menu after about 1,700 frames on this data.
+    WindowRunOptions options;
+    options.startFolder = options.dataFolder = m_Root.string();
+    options.frames = 2700;
+    WriteText("input.txt", BattleScript(options.frames));
+    options.inputScript = PathOf("input.txt");
+    options.shots = "300:" + PathOf("battle1.png") + ",400:" + PathOf("battle2.png");
+    const WindowRunResult run = RunInWindow(options);
+
+    ASSERT_TRUE(run.exited) << Diagnose(run);
+    EXPECT_EQ(run.status, 0) << Diagnose(run);
+    EXPECT_EQ(run.err.find("ASSERT"), std::string::npos) << Diagnose(run);
+    std::vector<std::string> lines = {"SCENE BOOT : CSceneLoad_Vant_Vant", "SCENE EXIT : CSceneDebugMenu",
+                                      "CResourceManager : PUSH [Rpg_FIELD00.smf]", "SCENE EXIT : CSceneLoad_Vant",
+                                      "SCENE BOOT : CSceneDebugMenu"};
+    lines.insert(lines.end(), kShutDownLines.begin(), kShutDownLines.end());
+    EXPECT_EQ(FirstMissingInOrder(run.out, lines), "") << Diagnose(run);
+
+    const Picture first = ReadPng(PathOf("battle1.png")), second = ReadPng(PathOf("battle2.png"));
+    ASSERT_EQ(first.width, 1280) << Diagnose(run);
+    ASSERT_EQ(second.width, 1280);
+    // The field fills the screen; the status window sits at the bottom right.
+    for (const Picture* shot : {&first, &second}) {
+        EXPECT_GT(shot->CountLit(0, 240, 1280, 280), 1280 * 280 * 9 / 10) << "the field is drawn";
+        EXPECT_GT(CountWindowCyan(*shot, 900, 580, 350, 120), 350 * 120 * 3 / 4) << "the status window is drawn";
+    }
+    // The battle goes on between the two: messages, windows and actors change.
+    EXPECT_GT(first.CountChanged(second, 0, 0, 1280, 720), 2000);
 }
 
 // Runs inside the close run's virtual display (see RunInWindow).
