@@ -176,7 +176,7 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     options.frames = 2700;
     WriteText("input.txt", BattleScript(options.frames));
     options.inputScript = PathOf("input.txt");
-    options.shots = "300:" + PathOf("battle1.png") + ",400:" + PathOf("battle2.png");
+    options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",400:" + PathOf("battle2.png");
     const WindowRunResult run = RunInWindow(options);
 
     ASSERT_TRUE(run.exited) << Diagnose(run);
@@ -187,6 +187,15 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
                                       "SCENE BOOT : CSceneDebugMenu"};
     lines.insert(lines.end(), kShutDownLines.begin(), kShutDownLines.end());
     EXPECT_EQ(FirstMissingInOrder(run.out, lines), "") << Diagnose(run);
+
+    // The loading scene clears the screen with alpha 0 under the fade: the player sees black, and
+    // so does the screenshot.
+    const Picture loading = ReadPng(PathOf("loading.png"));
+    ASSERT_EQ(loading.width, 1280) << Diagnose(run);
+    EXPECT_LT(loading.CountLit(0, 0, 1280, 720), 1280 * 720 / 10);
+    int transparent = 0;
+    for (size_t i = 3; i < loading.rgba.size(); i += 4) transparent += loading.rgba[i] != 255 ? 1 : 0;
+    EXPECT_EQ(transparent, 0);
 
     const Picture first = ReadPng(PathOf("battle1.png")), second = ReadPng(PathOf("battle2.png"));
     ASSERT_EQ(first.width, 1280) << Diagnose(run);
