@@ -1,6 +1,7 @@
 #include "WindowRun.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #ifdef VANT_HAVE_X11
@@ -19,6 +21,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
+
+#include "BattleData.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +38,46 @@ std::string ReadAll(const fs::path& path) {
 }  // namespace
 
 bool IsXvfbAvailable() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+
+bool PrepareBattleFolder(const std::string& rootName) {
+    const fs::path root = rootName;
+    const fs::path bin = VANT_BIN_DIR;
+    std::error_code error;
+    fs::create_symlink(bin / "Vant_Data", root / "Vant_Data", error);
+    const std::string pack = (bin / "vantpack").string();
+    const std::string extract = pack + " extract " + (bin / "Vant_Rpg").string() + " " + (root / "Vant_Rpg").string();
+    const std::string list = pack + " list " + (bin / "Vant_Data").string() + " > " + (root / "data.txt").string();
+    if (error || std::system((extract + " > /dev/null").c_str()) != 0 || std::system(list.c_str()) != 0) {
+        return false;
+    }
+    std::set<std::string> inDataPack;
+    std::ifstream names(root / "data.txt");
+    for (std::string line; std::getline(names, line);) inDataPack.insert(line.substr(0, line.find('\t')));
+
+    const fs::path scratch = root / "battle_files";
+    WriteBattleData(scratch.string());
+    const fs::path written = scratch / "Vant_Data";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(written)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), written);
+        const fs::path target = root / "Vant_Rpg" / relative;
+        if (fs::exists(target) || inDataPack.count(relative.generic_string())) continue;
+        fs::create_directories(target.parent_path());
+        fs::copy_file(entry.path(), target);
+    }
+    fs::remove_all(scratch);
+    return true;
+}
+
+std::string BattleScript(unsigned lastFrame) {
+    constexpr unsigned kTapsFrom = 100;  // the loading scene is over and the battle faded in
+    std::string script = Press(40, "0x2C");
+    unsigned tap = 0;
+    for (unsigned frame = kTapsFrom; frame + 4 < lastFrame; frame += 4, ++tap) {
+        script += Press(frame, tap % 6 == 5 ? "0xD0" : "0x2C");
+    }
+    return script;
+}
 
 std::string Press(unsigned frame, const char* key) {
     return std::to_string(frame) + " 0 " + key + " down\n" + std::to_string(frame + 2) + " 0 " + key + " up\n";
@@ -72,9 +116,12 @@ WindowRunResult RunInWindow(const WindowRunOptions& options) {
         _exit(126);
     }
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
         return result;
     }
+    result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     result.exited = WIFEXITED(status);
     result.status = result.exited ? WEXITSTATUS(status) : -1;
     result.out = ReadAll(outPath);

@@ -9,6 +9,7 @@
 struct WindowRunResult {
     bool exited = false;  // ended through exit (not a signal)
     int status = -1;      // the exit status when exited
+    double cpuSeconds = 0;  // user + system time of the run (the program, the X server, the helpers)
     std::string out;
     std::string err;
 };
@@ -32,6 +33,17 @@ constexpr const char* kCloserVariable = "VANT_WINDOW_CLOSER";
 // Inside the virtual display: waits for the game's window, lets it draw for a while and asks it
 // to close as a window manager does (WM_DELETE_WINDOW). Returns false when no window appeared.
 bool CloseGameWindow();
+
+// The start folder of a battle run: the generated "Vant_Data" pack as the build made it, the
+// generated "Vant_Rpg" pack unpacked into a folder of that name, and the battle tests' small anime
+// files and models added to it only where neither pack has the file.
+bool PrepareBattleFolder(const std::string& root);
+
+// The battle's input: Z on the title item, then Z taps to decide on everything (the railgun while
+// it has ammunition: a decide on an empty weapon is refused) with a down arrow every sixth tap,
+// which selects the chain gun once the railgun is empty. Taps go on up to `lastFrame`: back in
+// the menu a tap may start another battle.
+std::string BattleScript(unsigned lastFrame);
 
 // Key presses of player 0 for VANT_INPUT: down at `frame`, up two frames later.
 std::string Press(unsigned frame, const char* key);

@@ -6,11 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
-#include <set>
 #include <fstream>
 
-#include "BattleData.h"
 #include "WindowRun.h"
 
 namespace {
@@ -20,8 +17,6 @@ namespace fs = std::filesystem;
 // Key codes (DirectInput) of player 0.
 constexpr const char* kDown = "0xD0";
 constexpr const char* kZ = "0x2C";
-
-constexpr unsigned kBattleTapsFrom = 100;
 
 const std::vector<std::string> kShutDownLines = {"SCENE EXIT : CSceneRoot", "ABORT CResourceManager",
                                                  "EXIT ResourceManager"};
@@ -111,50 +106,6 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheGameCleanly) {
     EXPECT_TRUE(fs::exists(m_Root / "System.dat"));
 }
 
-// The start folder of the battle run: the generated "Vant_Data" pack as the build made it, the
-// generated "Vant_Rpg" pack unpacked into a folder of that name, and the battle tests' small anime
-// files and models added to it only where neither pack has the file.
-void PrepareBattleFolder(const fs::path& root) {
-    const fs::path bin = VANT_BIN_DIR;
-    fs::create_symlink(bin / "Vant_Data", root / "Vant_Data");
-    const std::string pack = (bin / "vantpack").string();
-    ASSERT_EQ(std::system((pack + " extract " + (bin / "Vant_Rpg").string() + " " + (root / "Vant_Rpg").string() +
-                           " > /dev/null").c_str()),
-              0);
-    ASSERT_EQ(std::system((pack + " list " + (bin / "Vant_Data").string() + " > " + (root / "data.txt").string())
-                              .c_str()),
-              0);
-    std::set<std::string> inDataPack;
-    std::ifstream list(root / "data.txt");
-    for (std::string line; std::getline(list, line);) inDataPack.insert(line.substr(0, line.find('\t')));
-
-    const fs::path scratch = root / "battle_files";
-    WriteBattleData(scratch.string());
-    const fs::path written = scratch / "Vant_Data";
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(written)) {
-        if (!entry.is_regular_file()) continue;
-        const fs::path relative = fs::relative(entry.path(), written);
-        const fs::path target = root / "Vant_Rpg" / relative;
-        if (fs::exists(target) || inDataPack.count(relative.generic_string())) continue;
-        fs::create_directories(target.parent_path());
-        fs::copy_file(entry.path(), target);
-    }
-    fs::remove_all(scratch);
-}
-
-// The battle's input: Z on the title item, then Z taps to decide on everything (the railgun while
-// it has ammunition: a decide on an empty weapon is refused) with a down arrow every sixth tap,
-// which selects the chain gun once the railgun is empty. Taps go on to the end of the run: back in
-// the menu a tap may start another battle, which the frame limit ends.
-std::string BattleScript(unsigned lastFrame) {
-    std::string script = Press(40, kZ);
-    unsigned tap = 0;
-    for (unsigned frame = kBattleTapsFrom; frame + 4 < lastFrame; frame += 4, ++tap) {
-        script += Press(frame, tap % 6 == 5 ? kDown : kZ);
-    }
-    return script;
-}
-
 // Pixels of the rectangle in the battle windows' cyan.
 int CountWindowCyan(const Picture& p, int x, int y, int w, int h) {
     int cyan = 0;
@@ -168,8 +119,7 @@ int CountWindowCyan(const Picture& p, int x, int y, int w, int h) {
 }
 
 TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
-    PrepareBattleFolder(m_Root);
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PrepareBattleFolder(m_Root.string()));
     // The battle ends and fades back to the menu after about 1,700 frames on this data.
     WindowRunOptions options;
     options.startFolder = options.dataFolder = m_Root.string();
