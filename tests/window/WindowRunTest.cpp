@@ -120,10 +120,10 @@ int CountWindowCyan(const Picture& p, int x, int y, int w, int h) {
 
 TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     ASSERT_TRUE(PrepareBattleFolder(m_Root.string()));
-    // The battle ends and fades back to the menu after about 1,700 frames on this data.
+    // The battle ends and fades back to the menu after about 1,800 frames on this data.
     WindowRunOptions options;
     options.startFolder = options.dataFolder = m_Root.string();
-    options.frames = 2700;
+    options.frames = 2400;
     WriteText("input.txt", BattleScript(options.frames));
     options.inputScript = PathOf("input.txt");
     options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",400:" + PathOf("battle2.png");
