@@ -134,6 +134,11 @@ void SdlDisplay::WriteShots(u32 frameNumber) {
         // Row 0 of the screen target is its top line: the rows come out in picture order.
         glReadPixels(0, 0, GLsizei(m_pScreen->width), GLsizei(m_pScreen->height), GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels.data());
+        // The window shows the screen opaque whatever alpha its target gathered (a scene may
+        // clear it with alpha 0): the picture shows what the player sees.
+        for (size_t i = 3; i < pixels.size(); i += 4) {
+            pixels[i] = 255;
+        }
         if (!WritePng(shot.file, m_pScreen->width, m_pScreen->height, pixels)) {
             std::fprintf(stderr, "VANT_SHOT: cannot write %s\n", shot.file.c_str());
         }

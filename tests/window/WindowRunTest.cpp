@@ -1,0 +1,168 @@
+// The real program in a window under a virtual X display, on the generated packs of the build:
+// the top menu drawn and following the cursor, quit from the menu, a close of the window, and the
+// battle from the menu back to the menu. The screenshots are the ones the program writes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "WindowRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Key codes (DirectInput) of player 0.
+constexpr const char* kDown = "0xD0";
+constexpr const char* kZ = "0x2C";
+
+const std::vector<std::string> kShutDownLines = {"SCENE EXIT : CSceneRoot", "ABORT CResourceManager",
+                                                 "EXIT ResourceManager"};
+
+class WindowRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+#ifndef VANT_HAVE_SDL
+        GTEST_SKIP() << "built without the window backend";
+#endif
+        if (std::getenv(kCloserVariable)) GTEST_SKIP() << "inside a window run";
+        if (!IsXvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+        std::string pattern = (fs::temp_directory_path() / "vant_window_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_Root = pattern;
+    }
+    void TearDown() override {
+        std::error_code error;
+        if (!m_Root.empty()) fs::remove_all(m_Root, error);
+    }
+
+    std::string PathOf(const std::string& name) const { return (m_Root / name).string(); }
+    void WriteText(const std::string& name, const std::string& text) const { std::ofstream(m_Root / name) << text; }
+
+    // The generated packs, read where the build put them.
+    WindowRunOptions OnBuiltPacks(unsigned frames) const {
+        WindowRunOptions options;
+        options.startFolder = m_Root.string();
+        options.dataFolder = VANT_BIN_DIR;
+        options.frames = frames;
+        return options;
+    }
+
+    fs::path m_Root;
+};
+
+std::string Diagnose(const WindowRunResult& run) { return "--- stdout ---\n" + run.out + "--- stderr ---\n" + run.err; }
+
+TEST_F(WindowRunTest, TheTopMenuIsDrawnFollowsTheCursorAndItsQuitItemEndsTheGame) {
+    // The fade-in ends after frame 31; the cursor goes down to the quit item at 40, Z decides at 50.
+    WriteText("input.txt", Press(40, kDown) + Press(50, kZ));
+    WindowRunOptions options = OnBuiltPacks(600);
+    options.inputScript = PathOf("input.txt");
+    options.shots = "35:" + PathOf("top.png") + ",45:" + PathOf("down.png");
+    const WindowRunResult run = RunInWindow(options);
+
+    ASSERT_TRUE(run.exited) << Diagnose(run);
+    EXPECT_EQ(run.status, 0) << Diagnose(run);
+    std::vector<std::string> lines = {"SCENE BOOT : CSceneRoot", "SCENE BOOT : CSceneDebugMenu",
+                                      "SCENE EXIT : CSceneDebugMenu"};
+    lines.insert(lines.end(), kShutDownLines.begin(), kShutDownLines.end());
+    EXPECT_EQ(FirstMissingInOrder(run.out, lines), "") << Diagnose(run);
+    EXPECT_TRUE(fs::exists(m_Root / "System.dat"));
+    EXPECT_TRUE(fs::exists(m_Root / "Pad.dat"));
+
+    const Picture top = ReadPng(PathOf("top.png")), down = ReadPng(PathOf("down.png"));
+    ASSERT_EQ(top.width, 1280) << Diagnose(run);
+    ASSERT_EQ(top.height, 720);
+    ASSERT_EQ(down.width, 1280);
+    // The title line and the two items (top left), the description window below them.
+    EXPECT_GT(top.CountLit(0, 0, 700, 100), 2000);
+    EXPECT_GT(top.CountLit(200, 370, 560, 90), 500);
+    EXPECT_LT(top.CountLit(800, 500, 480, 220), 10) << "the rest of the screen is the menu's black";
+    // The cursor and the highlight moved to the second item, and its description replaced the first.
+    EXPECT_GT(top.CountChanged(down, 0, 35, 320, 65), 300);
+    EXPECT_EQ(top.CountChanged(down, 0, 0, 700, 35), 0) << "the title line stays";
+    EXPECT_GT(top.CountChanged(down, 200, 370, 560, 90), 300);
+}
+
+TEST_F(WindowRunTest, ClosingTheWindowEndsTheGameCleanly) {
+#ifndef VANT_HAVE_X11
+    GTEST_SKIP() << "the test's window closer needs Xlib";
+#endif
+    // Far past the close: the late screenshot must never be written.
+    WindowRunOptions options = OnBuiltPacks(3000);
+    options.closeWindow = true;
+    options.shots = "1800:" + PathOf("late.png");
+    const WindowRunResult run = RunInWindow(options);
+
+    ASSERT_TRUE(run.exited) << Diagnose(run);
+    EXPECT_EQ(run.status, 0) << Diagnose(run);
+    EXPECT_EQ(run.err.find("no window"), std::string::npos) << Diagnose(run);
+    std::vector<std::string> lines = {"SCENE BOOT : CSceneDebugMenu", "SCENE EXIT : CSceneDebugMenu"};
+    lines.insert(lines.end(), kShutDownLines.begin(), kShutDownLines.end());
+    EXPECT_EQ(FirstMissingInOrder(run.out, lines), "") << Diagnose(run);
+    EXPECT_FALSE(fs::exists(m_Root / "late.png")) << "the game ran on after the close";
+    EXPECT_TRUE(fs::exists(m_Root / "System.dat"));
+}
+
+// Pixels of the rectangle in the battle windows' cyan.
+int CountWindowCyan(const Picture& p, int x, int y, int w, int h) {
+    int cyan = 0;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) {
+            const std::uint8_t* c = p.At(i, j);
+            cyan += (c[2] > 150 && c[1] > 120 && c[0] < 120) ? 1 : 0;
+        }
+    }
+    return cyan;
+}
+
+TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
+    ASSERT_TRUE(PrepareBattleFolder(m_Root.string()));
+    // The battle ends and fades back to the menu after about 1,800 frames on this data.
+    WindowRunOptions options;
+    options.startFolder = options.dataFolder = m_Root.string();
+    options.frames = 2400;
+    WriteText("input.txt", BattleScript(options.frames));
+    options.inputScript = PathOf("input.txt");
+    options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",400:" + PathOf("battle2.png");
+    const WindowRunResult run = RunInWindow(options);
+
+    ASSERT_TRUE(run.exited) << Diagnose(run);
+    EXPECT_EQ(run.status, 0) << Diagnose(run);
+    EXPECT_EQ(run.err.find("ASSERT"), std::string::npos) << Diagnose(run);
+    std::vector<std::string> lines = {"SCENE BOOT : CSceneLoad_Vant_Vant", "SCENE EXIT : CSceneDebugMenu",
+                                      "CResourceManager : PUSH [Rpg_FIELD00.smf]", "SCENE EXIT : CSceneLoad_Vant",
+                                      "SCENE BOOT : CSceneDebugMenu"};
+    lines.insert(lines.end(), kShutDownLines.begin(), kShutDownLines.end());
+    EXPECT_EQ(FirstMissingInOrder(run.out, lines), "") << Diagnose(run);
+
+    // The loading scene clears the screen with alpha 0 under the fade: the player sees black, and
+    // so does the screenshot.
+    const Picture loading = ReadPng(PathOf("loading.png"));
+    ASSERT_EQ(loading.width, 1280) << Diagnose(run);
+    EXPECT_LT(loading.CountLit(0, 0, 1280, 720), 1280 * 720 / 10);
+    int transparent = 0;
+    for (size_t i = 3; i < loading.rgba.size(); i += 4) transparent += loading.rgba[i] != 255 ? 1 : 0;
+    EXPECT_EQ(transparent, 0);
+
+    const Picture first = ReadPng(PathOf("battle1.png")), second = ReadPng(PathOf("battle2.png"));
+    ASSERT_EQ(first.width, 1280) << Diagnose(run);
+    ASSERT_EQ(second.width, 1280);
+    // The field fills the screen; the status window sits at the bottom right.
+    for (const Picture* shot : {&first, &second}) {
+        EXPECT_GT(shot->CountLit(0, 240, 1280, 280), 1280 * 280 * 9 / 10) << "the field is drawn";
+        EXPECT_GT(CountWindowCyan(*shot, 900, 580, 350, 120), 350 * 120 * 3 / 4) << "the status window is drawn";
+    }
+    // The battle goes on between the two: messages, windows and actors change.
+    EXPECT_GT(first.CountChanged(second, 0, 0, 1280, 720), 2000);
+}
+
+// Runs inside the close run's virtual display (see RunInWindow).
+TEST(WindowCloser, ClosesTheGameWindow) {
+    if (!std::getenv(kCloserVariable)) GTEST_SKIP() << "runs inside the close run's virtual display";
+    EXPECT_TRUE(CloseGameWindow()) << "no window named Vantrek appeared";
+}
+
+}  // namespace
