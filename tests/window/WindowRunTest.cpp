@@ -150,9 +150,10 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     const Picture first = ReadPng(PathOf("battle1.png")), second = ReadPng(PathOf("battle2.png"));
     ASSERT_EQ(first.width, 1280) << Diagnose(run);
     ASSERT_EQ(second.width, 1280);
-    // The field fills the screen; the status window sits at the bottom right.
+    // The field fills the screen (its dark rocks and the actors' shaded sides aside); the status
+    // window sits at the bottom right.
     for (const Picture* shot : {&first, &second}) {
-        EXPECT_GT(shot->CountLit(0, 240, 1280, 280), 1280 * 280 * 9 / 10) << "the field is drawn";
+        EXPECT_GT(shot->CountLit(0, 240, 1280, 280), 1280 * 280 * 3 / 4) << "the field is drawn";
         EXPECT_GT(CountWindowCyan(*shot, 900, 580, 350, 120), 350 * 120 * 3 / 4) << "the status window is drawn";
     }
     // The battle goes on between the two: messages, windows and actors change.
