@@ -100,9 +100,11 @@ WindowRunResult RunInWindow(const WindowRunOptions& options) {
         setenv("VANT_FRAMES", std::to_string(options.frames).c_str(), 1);
         setenv("VANT_DATA", options.dataFolder.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card here; the mixer still runs
-        // The GL driver and D-Bus keep memory until the process ends (in unloaded modules that a
-        // leak report cannot name): in the sanitizer build the windowed game skips leak reports.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        // In a sanitizer build the window run checks memory errors but not leaks: SDL's D-Bus
+        // connection and the Mesa driver keep memory to the end of the process (the game's own
+        // leaks are checked by the headless runs of the program).
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         options.inputScript.empty() ? unsetenv("VANT_INPUT") : setenv("VANT_INPUT", options.inputScript.c_str(), 1);
         options.shots.empty() ? unsetenv("VANT_SHOT") : setenv("VANT_SHOT", options.shots.c_str(), 1);
         const char* screen = "-screen 0 1280x800x24";
