@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "audio/SoundFactory.h"
-#include "file/FileAccess.h"
 #include "headless/HeadlessRenderer.h"
 #include "input/PlayerInput.h"
 #include "thread/Activity.h"
@@ -11,35 +9,15 @@
 namespace Engine::Headless {
 
 HeadlessCore::HeadlessCore(const Options& options)
-    : m_Options(options), m_Input(options.input), m_pMouse(new MouseInput) {}
+    : CoreBase(options.dataFolder), m_Options(options), m_Input(options.input) {}
 
 HeadlessCore::~HeadlessCore() {
     if (m_pDevice) {
         m_pDevice->Release();
     }
-    m_pFileSlot->Set(nullptr);
-    if (m_pFileAccess) {
-        m_pFileAccess->Release();
-    }
-    m_pMouse->Release();
 }
 
 bool HeadlessCore::OpenWindow(const char*, s32) { return true; }
-
-void HeadlessCore::SetCoreFlag(s32) {}
-
-IFileAccess* HeadlessCore::CreateFileAccess() { return new FileAccess(m_Options.dataFolder); }
-
-void HeadlessCore::SetFileAccess(IFileAccess* access) {
-    if (access) {
-        access->AddRef();
-    }
-    if (m_pFileAccess) {
-        m_pFileAccess->Release();
-    }
-    m_pFileAccess = access;
-    m_pFileSlot->Set(access);
-}
 
 IGraphicsDevice* HeadlessCore::CreateGraphicsDevice(s32) {
     if (!m_pDevice) {
@@ -87,21 +65,6 @@ u32 HeadlessCore::GetFrameCount() { return m_nFrame; }
 void HeadlessCore::ResizeScreen(cPointI size) { m_ScreenSize = size; }
 
 void* HeadlessCore::GetWindowHandle() { return nullptr; }
-
-s32 HeadlessCore::GetCoreValue() {
-    m_bQuit = true;
-    return 1;
-}
-
-ISoundEffect* HeadlessCore::CreateSoundEffect(const char* file, s32 channels, s32) {
-    return Audio::CreateSoundEffectFromFile(m_pFileAccess, m_pMixer, file, channels);
-}
-
-IAudioStream* HeadlessCore::CreateAudioStream(const char* file, s32, const char* decoder) {
-    return Audio::CreateAudioStreamFromFile(m_pFileAccess, m_pMixer, file, decoder);
-}
-
-IMouseInput* HeadlessCore::GetMouse() { return m_pMouse; }
 
 ICore* CreateCore(const Options& options) { return new HeadlessCore(options); }
 

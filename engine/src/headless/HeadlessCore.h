@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "RefCounted.h"
+#include "CoreBase.h"
 #include "audio/Mixer.h"
 #include "file/FileAccessSlot.h"
 #include "headless/HeadlessInput.h"
@@ -13,15 +13,12 @@
 
 namespace Engine::Headless {
 
-class HeadlessCore final : public RefCounted<ICore> {
+class HeadlessCore final : public CoreBase {
 public:
     explicit HeadlessCore(const Options& options);
     ~HeadlessCore() override;
 
     bool OpenWindow(const char* caption, s32 flags) override;
-    void SetCoreFlag(s32 flag) override;
-    IFileAccess* CreateFileAccess() override;
-    void SetFileAccess(IFileAccess* access) override;
     IGraphicsDevice* CreateGraphicsDevice(s32 flags) override;
     void InitScreen(s32 width, s32 height, s32 flags) override;
     IPlayerInput* CreatePlayerInput(s32 player, s32 repeatDelay, s32 repeatInterval) override;
@@ -30,13 +27,8 @@ public:
     u32 GetFrameCount() override;
     void ResizeScreen(cPointI size) override;
     void* GetWindowHandle() override;
-    s32 GetCoreValue() override;
-    ISoundEffect* CreateSoundEffect(const char* file, s32 channels, s32 flags) override;
-    IAudioStream* CreateAudioStream(const char* file, s32 flags, const char* decoder) override;
-    IMouseInput* GetMouse() override;
 
     ScriptedInputSource& GetInputSource() { return m_Input; }
-    bool IsQuitRequested() const { return m_bQuit; }
     cPointI GetScreenSize() const { return m_ScreenSize; }
     // The stereo frames mixed during the last frame step (interleaved, 44.1 kHz).
     const std::vector<s16>& GetLastAudio() const { return m_LastAudio; }
@@ -49,17 +41,10 @@ private:
 
     Options m_Options;
     ScriptedInputSource m_Input;
-    MouseInput* m_pMouse;
-    IFileAccess* m_pFileAccess = nullptr;
-    // The file access as the renderer and its loads see it (they may outlive the core).
-    std::shared_ptr<FileAccessSlot> m_pFileSlot = std::make_shared<FileAccessSlot>();
     // Owned by the core: the game tears it down with Dispose and never releases it.
     IGraphicsDevice* m_pDevice = nullptr;
     u32 m_nFrame = 0;
-    bool m_bQuit = false;
     cPointI m_ScreenSize{1280, 720};
-    // Shared with every sound, so a sound released after the core still finds its mixer.
-    std::shared_ptr<Audio::Mixer> m_pMixer = std::make_shared<Audio::Mixer>();
     u64 m_nMixedFrames = 0;
     std::vector<s16> m_LastAudio;
 };

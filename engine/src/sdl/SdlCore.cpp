@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/SoundFactory.h"
-#include "file/FileAccess.h"
 #include "input/PlayerInput.h"
 #include "sdl/SdlMessageBox.h"
 #include "sdl/SdlRenderer.h"
@@ -22,10 +20,10 @@ const cPointI kWindowSize{1280, 720};
 }  // namespace
 
 SdlCore::SdlCore(const SdlOptions& options)
-    : m_Options(options),
+    : CoreBase(options.dataFolder),
+      m_Options(options),
       m_pDisplay(std::make_shared<SdlDisplay>(m_pFileSlot, options.shots)),
-      m_Input(options.input),
-      m_pMouse(new MouseInput) {
+      m_Input(options.input) {
     m_pAudio = std::make_unique<SdlAudioOutput>(m_pMixer);
     m_nStartTicks = SDL_GetTicks64();
 }
@@ -36,11 +34,7 @@ SdlCore::~SdlCore() {
         m_pDevice->Release();
     }
     m_pAudio.reset();
-    m_pFileSlot->Set(nullptr);
-    if (m_pFileAccess) {
-        m_pFileAccess->Release();
-    }
-    m_pMouse->Release();
+    ReleaseFileAccess();
     SDL_StopTextInput();
     m_pDisplay.reset();
     SDL_QuitSubSystem(kSubsystems);
@@ -68,21 +62,6 @@ bool SdlCore::OpenWindow(const char* caption, s32) {
         return true;
     }
     return EnsureWindow();
-}
-
-void SdlCore::SetCoreFlag(s32) {}
-
-IFileAccess* SdlCore::CreateFileAccess() { return new FileAccess(m_Options.dataFolder); }
-
-void SdlCore::SetFileAccess(IFileAccess* access) {
-    if (access) {
-        access->AddRef();
-    }
-    if (m_pFileAccess) {
-        m_pFileAccess->Release();
-    }
-    m_pFileAccess = access;
-    m_pFileSlot->Set(access);
 }
 
 IGraphicsDevice* SdlCore::CreateGraphicsDevice(s32) {
@@ -186,19 +165,6 @@ MouseState SdlCore::ReadMouse() {
 u32 SdlCore::GetTimeMs() { return u32(SDL_GetTicks64() - m_nStartTicks); }
 
 void SdlCore::ResizeScreen(cPointI size) { m_pDisplay->SetWindowSize(size); }
-
-s32 SdlCore::GetCoreValue() {
-    m_bQuit = true;
-    return 1;
-}
-
-ISoundEffect* SdlCore::CreateSoundEffect(const char* file, s32 channels, s32) {
-    return Audio::CreateSoundEffectFromFile(m_pFileAccess, m_pMixer, file, channels);
-}
-
-IAudioStream* SdlCore::CreateAudioStream(const char* file, s32, const char* decoder) {
-    return Audio::CreateAudioStreamFromFile(m_pFileAccess, m_pMixer, file, decoder);
-}
 
 bool IsDisplayAvailable() {
     const char* x11 = std::getenv("DISPLAY");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RefCounted.h"
+#include "CoreBase.h"
 #include "audio/Mixer.h"
 #include "file/FileAccessSlot.h"
 #include "input/MouseInput.h"
@@ -25,15 +25,12 @@ struct SdlOptions {
     std::vector<ShotRequest> shots;
 };
 
-class SdlCore final : public RefCounted<ICore> {
+class SdlCore final : public CoreBase {
 public:
     explicit SdlCore(const SdlOptions& options);
     ~SdlCore() override;
 
     bool OpenWindow(const char* caption, s32 flags) override;
-    void SetCoreFlag(s32 flag) override;
-    IFileAccess* CreateFileAccess() override;
-    void SetFileAccess(IFileAccess* access) override;
     IGraphicsDevice* CreateGraphicsDevice(s32 flags) override;
     void InitScreen(s32 width, s32 height, s32 flags) override;
     IPlayerInput* CreatePlayerInput(s32 player, s32 repeatDelay, s32 repeatInterval) override;
@@ -42,10 +39,6 @@ public:
     u32 GetFrameCount() override { return m_nFrame; }
     void ResizeScreen(cPointI size) override;
     void* GetWindowHandle() override { return m_pDisplay->GetWindow(); }
-    s32 GetCoreValue() override;
-    ISoundEffect* CreateSoundEffect(const char* file, s32 channels, s32 flags) override;
-    IAudioStream* CreateAudioStream(const char* file, s32 flags, const char* decoder) override;
-    IMouseInput* GetMouse() override { return m_pMouse; }
 
 private:
     bool EnsureWindow();
@@ -55,20 +48,15 @@ private:
     MouseState ReadMouse();
 
     SdlOptions m_Options;
-    std::shared_ptr<FileAccessSlot> m_pFileSlot = std::make_shared<FileAccessSlot>();
     std::shared_ptr<SdlDisplay> m_pDisplay;
     SdlInputSource m_Input;
-    MouseInput* m_pMouse;
     s32 m_nWheel = 0;
-    IFileAccess* m_pFileAccess = nullptr;
     IGraphicsDevice* m_pDevice = nullptr;
-    std::shared_ptr<Audio::Mixer> m_pMixer = std::make_shared<Audio::Mixer>();
     std::unique_ptr<SdlAudioOutput> m_pAudio;
     std::string m_Caption = "Vantrek";
     u32 m_nFrame = 0;
     u64 m_nStartTicks = 0;
     u64 m_nNextFrameTicks = 0;
-    bool m_bQuit = false;
 };
 
 // A core with its window when a display can be opened; null (with a message) when not.
