@@ -8,6 +8,7 @@
 #include "Core/cAnimeData.h"
 #include "Core/cGameObjMgr.h"
 #include "Engine/Engine.h"
+#include "support/NullRenderer.h"
 #include "vant/cVant_Mgr.h"
 
 namespace {
@@ -69,11 +70,8 @@ public:
 };
 
 // Counts sprites instead of drawing them.
-class CountingRenderer : public Engine::IRenderer {
+class CountingRenderer : public NullRenderer {
 public:
-    s32 Release() override { return 1; }
-    s32 AddRef() override { return 1; }
-    void SetBlendMode(s32) override {}
     void DrawSprite(const Engine::Rect2D<f32>&, cArgbColor, const Engine::Rect2D<f32>&, Engine::ITexture*, s32,
                     cPointF) override {
         ++sprites;
@@ -82,32 +80,6 @@ public:
                       cPointF) override {
         ++sprites;
     }
-    void SetTextureLoadOptions(const cRenderParam*) override {}
-    Engine::ITexture* LoadTexture(const char*) override { return nullptr; }
-    Engine::IModelData* LoadModel(const char*) override { return nullptr; }
-    Engine::IEngineObject* LoadResourceFile(const char*) override { return nullptr; }
-    Engine::IBitmapFont* CreateFont(const char*, const char*, s32, s32, s32) override { return nullptr; }
-    void SetSystemFont(const char*, s32, s32) override {}
-    void BeginFrame() override {}
-    void EndFrame() override {}
-    void Clear(cArgbColor) override {}
-    void FillRect(const Engine::Rect2D<f32>&, cArgbColor) override {}
-    void FillGradientRect(const Engine::Rect2D<f32>&, cArgbColor, cArgbColor, cArgbColor, cArgbColor) override {}
-    void SetClipRect(const Engine::Rect2D<s32>*) override {}
-    void SetRenderTarget(Engine::ITexture*) override {}
-    void ResetRenderTarget() override {}
-    Engine::ITexture* CreateRenderTarget(s32, s32, s32) override { return nullptr; }
-    Engine::IWorldScene* CreateWorldScene(u32, u8) override { return nullptr; }
-    void SetStageState(s32, s32) override {}
-    void SetRenderStateA(s32) override {}
-    void SetRenderStateB(s32) override {}
-    void SetRenderStateC(s32) override {}
-    void SetRenderStateD(s32) override {}
-    void SetTexture(s32, Engine::ITexture*) override {}
-    Engine::IPrimitiveBuffer* CreatePrimitiveBuffer(s32, s32, s32, s32, s32) override { return nullptr; }
-    Engine::ISpriteBatch* CreateSpriteBatch(s32, Engine::ITexture*, s32, s32, s32, s32) override { return nullptr; }
-    void PrintText(cPointI, cArgbColor, const char*) override {}
-    void PrintDebugText(s32, s32, cArgbColor, const char*, ...) override {}
 
     s64 sprites = 0;
 };

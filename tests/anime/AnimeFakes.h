@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Engine.h"
+#include "support/NullRenderer.h"
 
 class FakeActor : public Engine::ISceneActor {
 public:
@@ -119,7 +120,7 @@ public:
     std::vector<FakeActor*> actors;
 };
 
-class SpriteRenderer : public Engine::IRenderer {
+class SpriteRenderer : public NullRenderer {
 public:
     struct Sprite {
         Engine::Rect2D<f32> dst;
@@ -128,8 +129,6 @@ public:
         bool ex;
         s32 blend;
     };
-    s32 Release() override { return 1; }
-    s32 AddRef() override { return 1; }
     void SetBlendMode(s32 mode) override { blend = mode; }
     void DrawSprite(const Engine::Rect2D<f32>& d, cArgbColor c, const Engine::Rect2D<f32>&, Engine::ITexture*, s32 a,
                     cPointF) override {
@@ -139,32 +138,6 @@ public:
                       s32 a, cPointF) override {
         sprites.push_back({d, c, a, true, blend});
     }
-    void SetTextureLoadOptions(const cRenderParam*) override {}
-    Engine::ITexture* LoadTexture(const char*) override { return nullptr; }
-    Engine::IModelData* LoadModel(const char*) override { return nullptr; }
-    Engine::IEngineObject* LoadResourceFile(const char*) override { return nullptr; }
-    Engine::IBitmapFont* CreateFont(const char*, const char*, s32, s32, s32) override { return nullptr; }
-    void SetSystemFont(const char*, s32, s32) override {}
-    void BeginFrame() override {}
-    void EndFrame() override {}
-    void Clear(cArgbColor) override {}
-    void FillRect(const Engine::Rect2D<f32>&, cArgbColor) override {}
-    void FillGradientRect(const Engine::Rect2D<f32>&, cArgbColor, cArgbColor, cArgbColor, cArgbColor) override {}
-    void SetClipRect(const Engine::Rect2D<s32>*) override {}
-    void SetRenderTarget(Engine::ITexture*) override {}
-    void ResetRenderTarget() override {}
-    Engine::ITexture* CreateRenderTarget(s32, s32, s32) override { return nullptr; }
-    Engine::IWorldScene* CreateWorldScene(u32, u8) override { return nullptr; }
-    void SetStageState(s32, s32) override {}
-    void SetRenderStateA(s32) override {}
-    void SetRenderStateB(s32) override {}
-    void SetRenderStateC(s32) override {}
-    void SetRenderStateD(s32) override {}
-    void SetTexture(s32, Engine::ITexture*) override {}
-    Engine::IPrimitiveBuffer* CreatePrimitiveBuffer(s32, s32, s32, s32, s32) override { return nullptr; }
-    Engine::ISpriteBatch* CreateSpriteBatch(s32, Engine::ITexture*, s32, s32, s32, s32) override { return nullptr; }
-    void PrintText(cPointI, cArgbColor, const char*) override {}
-    void PrintDebugText(s32, s32, cArgbColor, const char*, ...) override {}
 
     std::vector<Sprite> sprites;
     s32 blend = -1;

@@ -9,11 +9,12 @@
 
 #include "Application.h"
 #include "Engine/Engine.h"
+#include "support/NullRenderer.h"
 #include "Engine/Headless.h"
 
 // A renderer that keeps every filled rectangle and blend mode in order. Reference counted for
 // real: it deletes itself when the last holder lets go.
-class FakeRenderer : public Engine::IRenderer {
+class FakeRenderer : public NullRenderer {
 public:
     struct Fill {
         Rect2D<f32> rect;
@@ -33,35 +34,6 @@ public:
     void FillRect(const Rect2D<f32>& rect, cArgbColor color) override { fills.push_back({rect, color, m_nBlendMode}); }
 
     std::vector<Fill> fills;
-
-    // Nothing else is drawn by the code under test.
-    void SetTextureLoadOptions(const cRenderParam*) override {}
-    Engine::ITexture* LoadTexture(const char*) override { return nullptr; }
-    Engine::IModelData* LoadModel(const char*) override { return nullptr; }
-    Engine::IEngineObject* LoadResourceFile(const char*) override { return nullptr; }
-    Engine::IBitmapFont* CreateFont(const char*, const char*, s32, s32, s32) override { return nullptr; }
-    void SetSystemFont(const char*, s32, s32) override {}
-    void BeginFrame() override {}
-    void EndFrame() override {}
-    void Clear(cArgbColor) override {}
-    void DrawSprite(const Rect2D<f32>&, cArgbColor, const Rect2D<f32>&, Engine::ITexture*, s32, cPointF) override {}
-    void DrawSpriteEx(const Rect2D<f32>&, cArgbColor, const Rect2D<f32>&, Engine::ITexture*, s32, cPointF) override {}
-    void FillGradientRect(const Rect2D<f32>&, cArgbColor, cArgbColor, cArgbColor, cArgbColor) override {}
-    void SetClipRect(const Rect2D<s32>*) override {}
-    void SetRenderTarget(Engine::ITexture*) override {}
-    void ResetRenderTarget() override {}
-    Engine::ITexture* CreateRenderTarget(s32, s32, s32) override { return nullptr; }
-    Engine::IWorldScene* CreateWorldScene(u32, u8) override { return nullptr; }
-    void SetStageState(s32, s32) override {}
-    void SetRenderStateA(s32) override {}
-    void SetRenderStateB(s32) override {}
-    void SetRenderStateC(s32) override {}
-    void SetRenderStateD(s32) override {}
-    void SetTexture(s32, Engine::ITexture*) override {}
-    Engine::IPrimitiveBuffer* CreatePrimitiveBuffer(s32, s32, s32, s32, s32) override { return nullptr; }
-    Engine::ISpriteBatch* CreateSpriteBatch(s32, Engine::ITexture*, s32, s32, s32, s32) override { return nullptr; }
-    void PrintText(cPointI, cArgbColor, const char*) override {}
-    void PrintDebugText(s32, s32, cArgbColor, const char*, ...) override {}
 
 private:
     s32 m_nRefs = 1;
