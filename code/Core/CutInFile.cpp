@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "Core/Assert.h"
@@ -50,11 +51,10 @@ void Read(cFileBytes& bytes, cFVTItem* item) {
         return;
     }
     // The text and its terminator.
-    char* text = new (std::nothrow) char[size_t(length) + 1]();
+    std::unique_ptr<char[]> text(new (std::nothrow) char[size_t(length) + 1]());
     VANT_ASSERT(text != nullptr, "構築失敗");
-    bytes.ReadBytes(text, u32(length) + 1);
-    item->Setup(face, kind, voice, length, text);
-    delete[] text;
+    bytes.ReadBytes(text.get(), u32(length) + 1);
+    item->Setup(face, kind, voice, length, text.get());
 }
 
 void RequestResources(cFVT* list, cComicLoadSink* sink) {
