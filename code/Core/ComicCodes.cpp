@@ -80,12 +80,17 @@ static_assert(FindComicCode(ComicCode::CpuBehaviour)->m_nOperandCount == 10);
 static_assert(FindComicCode(55) == nullptr && FindComicCode(205) == nullptr && FindComicCode(-1) == nullptr);
 
 constexpr bool WaitUntilOperandsFit() {
+    // By index rather than by pointer: the sanitizer build cannot compare table pointers with
+    // null at compile time.
+    using ComicCodeTable::kIndex;
     for (const cComicWaitUntil& wait : kComicWaitUntil) {
-        const cComicCode* code = FindComicCode(wait.m_nCode);
-        const cComicCode* end = FindComicCode(wait.m_nEndCode);
-        if (!code || !end || code->m_nGroup != kComicGroupFlow || end->m_nOperandCount < 1) return false;
-        if (wait.m_nTimeoutOperand >= code->m_nOperandCount || wait.m_nIdOperand >= code->m_nOperandCount) return false;
-        if (!SameText(code->m_Operand[wait.m_nTimeoutOperand].m_pName, "timeout")) return false;
+        const s16 at = kIndex[std::size_t(wait.m_nCode)];
+        const s16 endAt = kIndex[std::size_t(wait.m_nEndCode)];
+        if (at < 0 || endAt < 0) return false;
+        const cComicCode& code = kCodes[std::size_t(at)];
+        if (code.m_nGroup != kComicGroupFlow || kCodes[std::size_t(endAt)].m_nOperandCount < 1) return false;
+        if (wait.m_nTimeoutOperand >= code.m_nOperandCount || wait.m_nIdOperand >= code.m_nOperandCount) return false;
+        if (!SameText(code.m_Operand[wait.m_nTimeoutOperand].m_pName, "timeout")) return false;
     }
     return true;
 }
