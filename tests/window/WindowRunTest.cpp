@@ -118,6 +118,28 @@ int CountWindowCyan(const Picture& p, int x, int y, int w, int h) {
     return cyan;
 }
 
+// Pixels of the rectangle in white text (every channel bright).
+int CountWhite(const Picture& p, int x, int y, int w, int h) {
+    int white = 0;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) {
+            const std::uint8_t* c = p.At(i, j);
+            white += (c[0] > 200 && c[1] > 200 && c[2] > 200) ? 1 : 0;
+        }
+    }
+    return white;
+}
+
+// The status window's first row (the window at 880, 520, fully open): the party name in white
+// from x 5 stays left of the "SP" label at 105, and the hit points above the gauge leave its
+// white top border (x 160 to 361 at y 20) whole.
+void ExpectStatusTextsInTheirPlaces(const Picture& shot) {
+    constexpr int kLeft = 880, kTop = 520, kRowTop = 5;
+    EXPECT_GT(CountWhite(shot, kLeft + 5, kTop + kRowTop, 95, 30), 20) << "the name is drawn";
+    EXPECT_EQ(CountWhite(shot, kLeft + 100, kTop + kRowTop, 60, 30), 0) << "the name runs into the SP label";
+    EXPECT_EQ(CountWhite(shot, kLeft + 160, kTop + kRowTop + 15, 202, 1), 202) << "the hit points run into the gauge";
+}
+
 TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     ASSERT_TRUE(PrepareBattleFolder(m_Root.string()));
     // The battle ends and fades back to the menu after about 1,800 frames on this data.
@@ -156,6 +178,7 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
         EXPECT_GT(shot->CountLit(0, 240, 1280, 280), 1280 * 280 * 3 / 4) << "the field is drawn";
         EXPECT_GT(CountWindowCyan(*shot, 900, 580, 350, 120), 350 * 120 * 3 / 4) << "the status window is drawn";
     }
+    ExpectStatusTextsInTheirPlaces(first);
     // The battle goes on between the two: messages, windows and actors change.
     EXPECT_GT(first.CountChanged(second, 0, 0, 1280, 720), 2000);
 }
