@@ -3,12 +3,9 @@
 #include <cstdio>
 
 #include "Core/Assert.h"
-#include "Core/CResourceManager.h"
-#include "GlobalAccess.h"
+#include "Scene/SceneLoadStates.h"
 
 namespace {
-
-const cArgbColor kBlack(0, 0, 0, 255);
 
 void PrintSceneLine(const char* line) {
     std::fputs(line, stdout);
@@ -19,36 +16,21 @@ void PrintSceneLine(const char* line) {
 
 CSceneLoad::CSceneLoad(CApplication* app) : CSceneBase(app) {
     PrintSceneLine("SCENE BOOT : CSceneLoad\n");
-    SetState(kStateFadeIn);
-    cGlobalAccess::FadeIn(kFadeFrames, kBlack);
+    cSceneLoadStates::Begin(this);
 }
 
 CSceneLoad::~CSceneLoad() { PrintSceneLine("SCENE EXIT : CSceneLoad\n"); }
 
 s32 CSceneLoad::Update() {
-    switch (GetState()) {
-        case kStateFadeIn:
-            if (!cGlobalAccess::IsFading()) SetState(kStateWaitLoader);
-            break;
-        case kStateWaitLoader:
-            if (!GetResourceManager()->IsBusy()) {
-                OnLoaderIdle();
-                cGlobalAccess::FadeOut(kFadeFrames, kBlack);
-                SetState(kStateFadeOut);
-            }
-            break;
-        case kStateFadeOut:
-            if (!cGlobalAccess::IsFading()) {
-                Exit();
-                CSceneBase* parent = GetParent();
-                VANT_ASSERT(parent != nullptr, "ポインタがNULLです");
-                parent->AddChild(CreateTopMenu(GetApp()));
-            }
-            break;
-        default:
-            break;
-    }
+    if (cSceneLoadStates::Step(this)) ReplaceWithTopMenu();
     return CSceneBase::Update();
+}
+
+void CSceneLoad::ReplaceWithTopMenu() {
+    Exit();
+    CSceneBase* parent = GetParent();
+    VANT_ASSERT(parent != nullptr, "ポインタがNULLです");
+    parent->AddChild(CreateTopMenu(GetApp()));
 }
 
 void CSceneLoad::Draw() {

@@ -4,13 +4,11 @@
 
 #include "Application.h"
 #include "Core/Assert.h"
-#include "Core/CResourceManager.h"
 #include "GlobalAccess.h"
+#include "Scene/SceneLoadStates.h"
 #include "vant/cVant_Mgr.h"
 
 namespace {
-
-const cArgbColor kBlack(0, 0, 0, 255);
 
 void PrintSceneLine(const char* line) {
     std::fputs(line, stdout);
@@ -43,8 +41,7 @@ CSceneLoad_Vant::CSceneLoad_Vant(CApplication* app, s32 target, s32 /*flag*/) : 
     m_pGameMgr = GetGameManager();
     VANT_ASSERT(m_pGameMgr != nullptr, "ゲームマネージャーが取得できませんでした");
     Prepare(target);
-    SetState(kStateFadeIn);
-    cGlobalAccess::FadeIn(kFadeFrames, kBlack);
+    cSceneLoadStates::Begin(this);
 }
 
 CSceneLoad_Vant::~CSceneLoad_Vant() { PrintSceneLine("SCENE EXIT : CSceneLoad_Vant\n"); }
@@ -102,23 +99,7 @@ void CSceneLoad_Vant::PrepareTitleDemo(cVant_Mgr* mgr) {
 }
 
 s32 CSceneLoad_Vant::Update() {
-    switch (GetState()) {
-        case kStateFadeIn:
-            if (!cGlobalAccess::IsFading()) SetState(kStateWaitLoader);
-            break;
-        case kStateWaitLoader:
-            if (!GetResourceManager()->IsBusy()) {
-                OnLoaderIdle();
-                cGlobalAccess::FadeOut(kFadeFrames, kBlack);
-                SetState(kStateFadeOut);
-            }
-            break;
-        case kStateFadeOut:
-            if (!cGlobalAccess::IsFading()) ReplaceWithNextScene();
-            break;
-        default:
-            break;
-    }
+    if (cSceneLoadStates::Step(this)) ReplaceWithNextScene();
     return CSceneBase::Update();
 }
 
