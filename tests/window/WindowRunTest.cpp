@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,19 @@ void ExpectStatusTextsInTheirPlaces(const Picture& shot) {
     EXPECT_EQ(CountWhite(shot, kLeft + 160, kTop + kRowTop + 15, 202, 1), 202) << "the hit points run into the gauge";
 }
 
+// The sound of the whole run (the menu sounds, the battle music, the weapon and enemy sounds) as
+// the file audio driver wrote it: there is sound, and no sample at full scale.
+void ExpectSoundWithoutClipping(const std::vector<std::int16_t>& samples) {
+    ASSERT_GT(samples.size(), 44100u * 2 * 10) << "less than ten seconds of sound";
+    int peak = 0, full = 0;
+    for (std::int16_t s : samples) {
+        peak = std::max(peak, std::abs(int(s)));
+        full += (s >= 32767 || s <= -32767) ? 1 : 0;
+    }
+    EXPECT_GT(peak, 4000) << "the music and the sounds were heard";
+    EXPECT_EQ(full, 0) << "samples at full scale: the sound clipped";
+}
+
 TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     ASSERT_TRUE(PrepareBattleFolder(m_Root.string()));
     // The battle ends and fades back to the menu after about 1,800 frames on this data.
@@ -149,6 +163,7 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     WriteText("input.txt", BattleScript(options.frames));
     options.inputScript = PathOf("input.txt");
     options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",400:" + PathOf("battle2.png");
+    options.audioFile = PathOf("sound.raw");
     const WindowRunResult run = RunInWindow(options);
 
     ASSERT_TRUE(run.exited) << Diagnose(run);
@@ -179,6 +194,7 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
         EXPECT_GT(CountWindowCyan(*shot, 900, 580, 350, 120), 350 * 120 * 3 / 4) << "the status window is drawn";
     }
     ExpectStatusTextsInTheirPlaces(first);
+    ExpectSoundWithoutClipping(ReadSamples(PathOf("sound.raw")));
     // The battle goes on between the two: messages, windows and actors change.
     EXPECT_GT(first.CountChanged(second, 0, 0, 1280, 720), 2000);
 }
