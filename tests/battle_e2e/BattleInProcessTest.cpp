@@ -5,8 +5,6 @@
 // start their cycle at several frames to show that the outcome does not hang on the loading time.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,12 +55,9 @@ protected:
         Road road;
         RoadApp app;
         if (!app.Start()) return road;
-        while (app.Frame()) {
-            Watch(app, road);
-            // Paced like a real frame while the loader works, so a slow loader (a busy machine)
-            // costs time, not the frames of the limit.
-            if (app.GetResourceManager()->IsBusy()) usleep(1000);
-        }
+        // A headless frame waits for the loader to run out of work: no pacing is needed for
+        // the loading to fit in the frames of the limit.
+        while (app.Frame()) Watch(app, road);
         road.quit = Engine::Headless::IsQuitRequested(app.GetCore());
         road.frames = app.GetCore()->GetFrameCount();
         return road;
