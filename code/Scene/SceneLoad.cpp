@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
-#include "Core/Assert.h"
 #include "Scene/SceneLoadStates.h"
 
 namespace {
+
+// A new top menu; the parent's next-scene id is not read.
+CSceneBase* MakeTopMenu(CApplication* app, CSceneBase* /*parent*/) { return CSceneBase::CreateTopMenu(app); }
 
 void PrintSceneLine(const char* line) {
     std::fputs(line, stdout);
@@ -22,15 +24,8 @@ CSceneLoad::CSceneLoad(CApplication* app) : CSceneBase(app) {
 CSceneLoad::~CSceneLoad() { PrintSceneLine("SCENE EXIT : CSceneLoad\n"); }
 
 s32 CSceneLoad::Update() {
-    if (cSceneLoadStates::Step(this)) ReplaceWithTopMenu();
+    if (cSceneLoadStates::Step(this)) cSceneLoadStates::ReplaceScene(this, &MakeTopMenu);
     return CSceneBase::Update();
-}
-
-void CSceneLoad::ReplaceWithTopMenu() {
-    Exit();
-    CSceneBase* parent = GetParent();
-    VANT_ASSERT(parent != nullptr, "ポインタがNULLです");
-    parent->AddChild(CreateTopMenu(GetApp()));
 }
 
 void CSceneLoad::Draw() {

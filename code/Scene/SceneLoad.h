@@ -13,7 +13,4 @@ public:
     void Draw() override;
     s32 GetSceneId() override { return kSceneLoad; }
     void OnLoaderIdle() {}
-
-private:
-    void ReplaceWithTopMenu();
 };

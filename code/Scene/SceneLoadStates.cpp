@@ -1,5 +1,6 @@
 #include "Scene/SceneLoadStates.h"
 
+#include "Core/Assert.h"
 #include "Core/CResourceManager.h"
 #include "GlobalAccess.h"
 
@@ -31,4 +32,11 @@ cSceneLoadStates::eStep cSceneLoadStates::Poll(CSceneBase* scene) {
 void cSceneLoadStates::StartFadeOut(CSceneBase* scene) {
     cGlobalAccess::FadeOut(kFadeFrames, kBlack);
     scene->SetState(kStateFadeOut);
+}
+
+void cSceneLoadStates::ReplaceScene(CSceneBase* scene, SuccessorFactory makeSuccessor) {
+    scene->Exit();
+    CSceneBase* parent = scene->GetParent();
+    VANT_ASSERT(parent != nullptr, "ポインタがNULLです");
+    parent->AddChild(makeSuccessor(scene->GetApp(), parent));
 }

@@ -25,6 +25,11 @@ public:
         return step == kStepFadedOut;
     }
 
+    // Builds the scene that takes a loading scene's place, under `parent`.
+    using SuccessorFactory = CSceneBase* (*)(CApplication* app, CSceneBase* parent);
+    // The end of a loading scene: it exits and appends the successor to its parent.
+    static void ReplaceScene(CSceneBase* scene, SuccessorFactory makeSuccessor);
+
 private:
     enum eStep { kStepWaiting, kStepLoaderIdle, kStepFadedOut };
 

@@ -15,6 +15,11 @@ void PrintSceneLine(const char* line) {
     std::fflush(stdout);
 }
 
+// The scene of the parent's next-scene id.
+CSceneBase* MakeNextScene(CApplication* app, CSceneBase* parent) {
+    return CSceneLoad_Vant::CreateNextScene(app, parent->GetNextSceneId());
+}
+
 s32 CountOpenCharacters(cVant_Mgr* mgr) {
     s32 count = 0;
     for (s32 i = 0; i < CSceneLoad_Vant::kDemoCharacters; ++i) {
@@ -99,15 +104,8 @@ void CSceneLoad_Vant::PrepareTitleDemo(cVant_Mgr* mgr) {
 }
 
 s32 CSceneLoad_Vant::Update() {
-    if (cSceneLoadStates::Step(this)) ReplaceWithNextScene();
+    if (cSceneLoadStates::Step(this)) cSceneLoadStates::ReplaceScene(this, &MakeNextScene);
     return CSceneBase::Update();
-}
-
-void CSceneLoad_Vant::ReplaceWithNextScene() {
-    Exit();
-    CSceneBase* parent = GetParent();
-    VANT_ASSERT(parent != nullptr, "ポインタがNULLです");
-    parent->AddChild(CreateNextScene(GetApp(), parent->GetNextSceneId()));
 }
 
 void CSceneLoad_Vant::Draw() {

@@ -37,7 +37,6 @@ public:
 
 private:
     void Prepare(s32 target);
-    void ReplaceWithNextScene();
 
     cVant_Mgr* m_pGameMgr;
 };
