@@ -1,7 +1,7 @@
 #pragma once
 // The mixer's output stage: a stereo-linked peak limiter that keeps any sum of voices below
 // full scale without the crackle of hard clipping. Below the threshold with no loud passage
-// just before, samples pass unchanged; above it the gain falls within about a millisecond and
+// just before, samples pass unchanged; above it the gain falls within a quarter millisecond and
 // comes back over about a tenth of a second, and what gets past the gain while it falls is
 // bent smoothly toward a ceiling just under full scale.
 #include "Engine/Types.h"
