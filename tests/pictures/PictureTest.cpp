@@ -267,6 +267,10 @@ TEST(Picture, BadSourcesAreRefusedNamingTheirPlace) {
         {"character not in the font", with({{"shape", "text"}, {"text", "\xF0\x9F\x98\x80"}, {"at", {0, 0}}, {"size", 8}}), "no character U+1F600"},
         {"broken UTF-8", with({{"shape", "text"}, {"text", "\xE3\x82"}, {"at", {0, 0}}, {"size", 8}}), "not valid UTF-8"},
         {"bad cap", with({{"shape", "line"}, {"points", {{0, 0}, {4, 4}}}, {"cap", "flat"}, {"fill", "#ffffff"}}), "\"cap\" must be one of round, butt"},
+        {"runaway repeat", with({{"shape", "group"}, {"repeat", 4096}, {"draw", {{{"shape", "group"}, {"repeat", 4096}, {"draw", {square}}}}}}),
+         "more than 100000 elements"},
+        {"text too large to draw", with({{"shape", "text"}, {"text", std::string(200, 'A')}, {"at", {0, 0}}, {"size", 1024}}),
+         "too large to draw"},
         {"nested", with({{"shape", "group"}, {"draw", {square, {{"shape", "circle"}, {"centre", {4, 4}}, {"fill", "#ffffff"}}}}}),
          "draw[0] (group).draw[1] (circle): needs \"radius\""},
     };

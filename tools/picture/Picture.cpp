@@ -23,6 +23,7 @@ using nlohmann::json;
 constexpr f32 kMaxCanvasSide = 4096;
 constexpr f32 kFar = 1e5f;  // coordinates beyond this are surely a mistake
 constexpr u32 kMaxRepeat = 4096;
+constexpr u32 kMaxElements = 100000;  // drawn in all, repeats counted: a runaway repeat stops here
 
 // The keys every drawing element may have besides its shape's own.
 #define VANT_PICTURE_COMMON_KEYS "shape", "fill", "outline", "outlineWidth", "opacity", "soft", "blend"
@@ -54,6 +55,9 @@ private:
         }
         const std::string shape = element["shape"].get<std::string>();
         const std::string at = where + " (" + shape + ")";
+        if (++m_DrawnCount > kMaxElements) {
+            throw std::runtime_error(at + ": more than " + std::to_string(kMaxElements) + " elements to draw");
+        }
         if (shape == "group") {
             DrawGroup(element, context, at);
         } else if (shape == "rect") {
@@ -265,6 +269,7 @@ private:
     Canvas& m_Canvas;
     const PictureOptions& m_Options;
     std::unique_ptr<Font> m_pFont;  // opened at the first text
+    u32 m_DrawnCount = 0;
 };
 
 bool EndsWith(const std::string& name, const char* tail) {

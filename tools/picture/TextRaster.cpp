@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -37,6 +38,8 @@ Font::Font(const std::string& path) : m_pImpl(std::make_unique<Impl>()) {
 Font::~Font() = default;
 
 namespace {
+
+constexpr s64 kMaxRasterPixels = 16 * 1024 * 1024;  // a text's coverage, 64 MB of floats
 
 std::vector<std::vector<char32_t>> DecodeLines(const std::string& utf8) {
     std::vector<std::vector<char32_t>> lines(1);
@@ -76,7 +79,8 @@ struct Line {
     f32 width = 0;                    // advance width, pixels
 };
 
-Line RenderLine(FT_Face face, const std::vector<char32_t>& chars, f32 weightPx, f32 spacingPx) {
+// `budget` is how many glyph pixels may still be kept; a text beyond it is refused.
+Line RenderLine(FT_Face face, const std::vector<char32_t>& chars, f32 weightPx, f32 spacingPx, s64& budget) {
     Line line;
     f32 pen = 0;
     for (char32_t c : chars) {
@@ -98,6 +102,10 @@ Line RenderLine(FT_Face face, const std::vector<char32_t>& chars, f32 weightPx, 
             throw std::runtime_error("FreeType cannot render a glyph");
         }
         const FT_Bitmap& bitmap = slot->bitmap;
+        budget -= s64(bitmap.width) * bitmap.rows;
+        if (budget < 0) {
+            throw std::runtime_error("the text is too large to draw");
+        }
         PlacedGlyph glyph;
         glyph.x = s32(std::lround(pen)) + slot->bitmap_left;
         glyph.y = -slot->bitmap_top;
@@ -114,6 +122,9 @@ Line RenderLine(FT_Face face, const std::vector<char32_t>& chars, f32 weightPx, 
             line.glyphs.push_back(std::move(glyph));
         }
         pen += f32(slot->advance.x) / 64.0f + weightPx + spacingPx;
+        if (std::fabs(pen) > 1e6f) {
+            throw std::runtime_error("the text is too large to draw");
+        }
     }
     line.width = chars.empty() ? 0.0f : pen - spacingPx;
     return line;
@@ -161,8 +172,9 @@ TextCoverage::TextCoverage(Font& font, const std::string& utf8, Vec2 anchor, con
         throw std::runtime_error("FreeType cannot set the text size");
     }
     std::vector<Line> lines;
+    s64 budget = kMaxRasterPixels;
     for (const std::vector<char32_t>& chars : DecodeLines(utf8)) {
-        lines.push_back(RenderLine(face, chars, style.weight * pixels, style.spacing * pixels));
+        lines.push_back(RenderLine(face, chars, style.weight * pixels, style.spacing * pixels, budget));
     }
     f32 widest = 0;
     for (const Line& line : lines) {
@@ -200,6 +212,9 @@ TextCoverage::TextCoverage(Font& font, const std::string& utf8, Vec2 anchor, con
         return;  // only spaces: nothing to draw
     }
     const s32 margin = rimPx + 2;
+    if (s64(x1 - x0 + 2 * margin) * s64(y1 - y0 + 2 * margin) > kMaxRasterPixels) {
+        throw std::runtime_error("the text is too large to draw");
+    }
     m_X0 = x0 - margin;
     m_Y0 = y0 - margin;
     m_Width = u32(x1 - x0 + 2 * margin);
