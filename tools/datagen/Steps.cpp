@@ -10,6 +10,7 @@
 #include "FormationJson.h"
 #include "FormationWriter.h"
 #include "OutputFile.h"
+#include "PictureStep.h"
 #include "Pictures.h"
 #include "SoundSource.h"
 #include "image/TgaWriter.h"
@@ -109,6 +110,7 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"music", MakeMusic},
         {"battlefield", MakeBattleField},
         {"model", MakeModel},
+        {"picture", MakePicture},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };
