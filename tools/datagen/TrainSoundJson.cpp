@@ -73,15 +73,15 @@ std::vector<std::pair<f64, f64>> SourceObject::Pairs(const char* key, std::vecto
         return fallback;
     }
     const nlohmann::json& value = At(key);
+    if (!value.is_array() || value.empty()) {
+        Fail(key, "must be a list of number pairs");
+    }
     std::vector<std::pair<f64, f64>> out;
     for (const nlohmann::json& item : value) {
         if (!item.is_array() || item.size() != 2 || !item[0].is_number() || !item[1].is_number()) {
             Fail(key, "must be a list of number pairs");
         }
         out.emplace_back(item[0].get<f64>(), item[1].get<f64>());
-    }
-    if (!value.is_array() || out.empty()) {
-        Fail(key, "must be a list of number pairs");
     }
     return out;
 }
