@@ -13,6 +13,7 @@
 #include "PictureStep.h"
 #include "Pictures.h"
 #include "SoundSource.h"
+#include "TrainSoundSteps.h"
 #include "image/TgaWriter.h"
 
 namespace DataGen {
@@ -111,6 +112,10 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"battlefield", MakeBattleField},
         {"model", MakeModel},
         {"picture", MakePicture},
+        {"trainstream", MakeTrainStream},
+        {"streamtable", MakeStreamTable},
+        {"trainse", MakeTrainEffect},
+        {"flare", MakeFlare},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };
