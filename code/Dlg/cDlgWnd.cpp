@@ -203,8 +203,10 @@ void cDlgWnd::DrawLayer(Engine::IRenderer* renderer, Engine::ITexture* layer, cA
 
 // ---- notifications ----
 
+// A closed window passes nothing on: Terminate walks its controls once more with the frame's
+// mouse, and a click already reported must not reach the owner a second time.
 void cDlgWnd::OnNotify(s32 id, s32 code, s32 p1, s32 p2, f32 f1, f32 f2) {
-    if (!m_pOwner) return;
+    if (!m_pOwner || !m_bOpen) return;
     if (id < 0) id = m_HoverId;
     m_pOwner->OnDialogNotify(m_WindowId, id, code, p1, p2, f1, f2);
 }
