@@ -63,7 +63,7 @@ s32 ImeProc::Finish() {
 // What Attach and Finish both start afresh: the composition, the text and the caret.
 void ImeProc::ClearEntry() {
     std::memset(m_szComposition, 0, sizeof m_szComposition);
-    m_ClauseOffsets[0] = 0;
+    std::memset(m_ClauseOffsets, 0, 1);  // only the first byte: the next composition rewrites the offsets
     m_nTargetPos = 0;
     m_nCandidateSelection = 0;
     std::memset(m_szText, 0, sizeof m_szText);

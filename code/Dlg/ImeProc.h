@@ -35,7 +35,6 @@ public:
     };
 
     ImeProc();
-    virtual ~ImeProc() = default;
     ImeProc(const ImeProc&) = delete;
     ImeProc& operator=(const ImeProc&) = delete;
 
