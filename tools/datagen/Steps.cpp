@@ -12,6 +12,7 @@
 #include "OutputFile.h"
 #include "Pictures.h"
 #include "SoundSource.h"
+#include "TrainModels.h"
 #include "image/TgaWriter.h"
 
 namespace DataGen {
@@ -109,6 +110,7 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"music", MakeMusic},
         {"battlefield", MakeBattleField},
         {"model", MakeModel},
+        {"trainmodel", MakeTrainModel},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };
