@@ -456,8 +456,9 @@ TEST_F(TrainDataTest, BogiesCarryTheirCentreWheelAndSparkPoints) {
 }
 
 // The lanes beside a bogie are lines along z; the drift marker must touch the two neighbouring
-// lanes and neither the bogie's own nor the ones beyond, and a track change to the right (probe
-// from NR2, within its distance to NL) must count the right lane and not the left one.
+// lanes, also from a bogie lifted by a hop, and neither the bogie's own nor the ones beyond; a
+// track change to the right (probe from NR2, within its distance to NL) must count the right lane
+// and not the left one.
 TEST_F(TrainDataTest, DriftMarkerReachesOnlyTheNeighbouringLanes) {
     const PackedModel& drift = Model("Track_Drift.smf");
     ASSERT_TRUE(drift.Ok());
@@ -470,8 +471,13 @@ TEST_F(TrainDataTest, DriftMarkerReachesOnlyTheNeighbouringLanes) {
         f32 lane;
         bool touched;
     } kLanes[] = {{0, false}, {-kLaneSpacing, true}, {kLaneSpacing, true}, {-2 * kLaneSpacing, false}, {2 * kLaneSpacing, false}};
+    // A single-bogie train probes while its change's hop lifts the bogie (and the marker on it).
+    f32 hop = 0;
+    for (s32 i = 0; i < kFormationCount; ++i) hop = std::max(hop, Info(i).m_HopSwing);
     for (const auto& lane : kLanes) {
-        for (f32 y : {-0.5f, 0.0f, 0.5f}) EXPECT_EQ(drift.Crossed(lane.lane, y), lane.touched) << "lane at x " << lane.lane;
+        for (f32 y : {0.5f, 0.0f, -0.5f, -hop}) {
+            EXPECT_EQ(drift.Crossed(lane.lane, y), lane.touched) << "lane at x " << lane.lane << ", " << -y << " below";
+        }
     }
     const auto counts = [&](const char* from, const char* to, f32 lane) {
         Engine::cHitRecord hit{};

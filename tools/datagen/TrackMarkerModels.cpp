@@ -2,8 +2,8 @@
 // lanes, the pantograph arc, the wheel sparks and the tail-lamp trail.
 //
 //   Track_Drift  plates across the neighbouring lanes only, left and right, from half a lane
-//                spacing out to one and a half; bones NL, NR at their inner ends, NL2, NR2 at
-//                their outer ends (L on the left, -x)
+//                spacing out to one and a half and from above the rails down past a hop's lift;
+//                bones NL, NR at their inner ends, NL2, NR2 at their outer ends (L on the left, -x)
 //   Track_Out    a plate across the own lane, less than half a lane spacing to each side; bone 1
 //                at its left end, bone 2 at its right end (the lateral force compares the
 //                distances of a lane's hit from the two)
@@ -24,12 +24,16 @@ namespace DataGen::TrainKit {
 
 namespace {
 
-constexpr f32 kPlateHalfHeight = 1.5f;
+constexpr f32 kPlateTop = 1.5f;
 constexpr f32 kPlateHalfDepth = 0.05f;
+// The drift marker rides on a bogie that may be lifted by a track change's hop (a single-bogie
+// train probes the lanes while it hops), so its plates reach this far below the bogie.
+constexpr f32 kDriftPlateBottom = -3.5f;
+constexpr f32 kOutPlateBottom = -1.5f;
 const Rgb kMarker{0.2f, 0.9f, 0.3f};
 
-Geometry Plate(f32 x0, f32 x1) {
-    return Box({x0, -kPlateHalfHeight, -kPlateHalfDepth}, {x1, kPlateHalfHeight, kPlateHalfDepth});
+Geometry Plate(f32 x0, f32 x1, f32 bottom) {
+    return Box({x0, bottom, -kPlateHalfDepth}, {x1, kPlateTop, kPlateHalfDepth});
 }
 
 }  // namespace
@@ -41,8 +45,8 @@ std::vector<u8> BuildDriftMarker(f32 laneSpacing) {
     m.Bone("NR", m.Root(), {inner, 0, 0});
     m.Bone("NL2", m.Root(), {-outer, 0, 0});
     m.Bone("NR2", m.Root(), {outer, 0, 0});
-    m.Mesh("PLATE_L", Plate(-outer, -inner), kMarker);
-    m.Mesh("PLATE_R", Plate(inner, outer), kMarker);
+    m.Mesh("PLATE_L", Plate(-outer, -inner, kDriftPlateBottom), kMarker);
+    m.Mesh("PLATE_R", Plate(inner, outer, kDriftPlateBottom), kMarker);
     return m.Bytes("Track_Drift");
 }
 
@@ -51,7 +55,7 @@ std::vector<u8> BuildDerailMarker(f32 laneSpacing) {
     Model m;
     m.Bone("OUT_L", m.Root(), {-half, 0, 0});
     m.Bone("OUT_R", m.Root(), {half, 0, 0});
-    m.Mesh("PLATE", Plate(-half, half), kMarker);
+    m.Mesh("PLATE", Plate(-half, half, kOutPlateBottom), kMarker);
     return m.Bytes("Track_Out");
 }
 

@@ -1,7 +1,6 @@
 #include "TrainModels.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
