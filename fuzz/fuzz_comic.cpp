@@ -1,0 +1,81 @@
+// The comic script reader over arbitrary bytes: every input either fills the script's records
+// and queues its loads or ends in the game's fatal assertion, never in a read past the input,
+// a record or a command's operands.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "Core/Assert.h"
+#include "Core/ComicCodes.h"
+#include "Core/ComicScriptFile.h"
+#include "Core/cResRequest.h"
+
+namespace {
+
+struct FatalStop {};
+
+[[noreturn]] void ThrowFatal(const char*, int, const char*) { throw FatalStop{}; }
+
+// The fuzzer's bytes as the one file "Vant/Comic/Comic001.bin".
+class BytesFiles final : public Engine::IFileAccess {
+public:
+    class File final : public Engine::IFileReader {
+    public:
+        File(const std::uint8_t* data, std::size_t size) : m_pData(data), m_nSize(size) {}
+        s32 Release() override {
+            delete this;
+            return 0;
+        }
+        s32 AddRef() override { return 1; }
+        u32 GetSize() override { return u32(m_nSize); }
+        u32 Read(void* dst, u32 n) override {
+            const std::size_t count = n < m_nSize - m_nPos ? n : m_nSize - m_nPos;
+            if (count > 0) std::memcpy(dst, m_pData + m_nPos, count);
+            m_nPos += count;
+            return u32(count);
+        }
+
+    private:
+        const std::uint8_t* m_pData;
+        std::size_t m_nSize;
+        std::size_t m_nPos = 0;
+    };
+
+    BytesFiles(const std::uint8_t* data, std::size_t size) : m_pData(data), m_nSize(size) {}
+    s32 Release() override { return 1; }
+    s32 AddRef() override { return 1; }
+    bool MountPack(s32, const char*, const char*) override { return true; }
+    void SetCurrentFolder(const char*) override {}
+    Engine::IFileReader* OpenFile(const char*) override { return new File(m_pData, m_nSize); }
+
+private:
+    const std::uint8_t* m_pData;
+    std::size_t m_nSize;
+};
+
+class Sink final : public cComicLoadSink {
+public:
+    void CountCutIn() override {}
+    void CollectCutInIds(s32, s32*) override {}
+    void PushRequest(cResRequest* request) override { delete request; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const Assert::Handler installed = Assert::SetHandler(ThrowFatal);
+    (void)installed;
+    BytesFiles files(data, size);
+    Sink sink;
+    COMIC_DATA script;
+    try {
+        ComicScriptFile::Load(&files, 0, 1, &script, &sink);
+        // What the runner reads of every command stays within what the command carries.
+        for (s32 i = 0; i < script.GetCommandCount(); ++i) {
+            const COMIC_CMD* command = script.GetCommand(i);
+            for (s32 k = 0; k < GetComicOperandCount(command->GetCode()); ++k) (void)command->GetOperand(k);
+        }
+    } catch (const FatalStop&) {
+    }
+    return 0;
+}
