@@ -14,6 +14,7 @@
 #include "Pictures.h"
 #include "SoundSource.h"
 #include "TrainSoundSteps.h"
+#include "TrainModels.h"
 #include "image/TgaWriter.h"
 
 namespace DataGen {
@@ -116,6 +117,7 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"streamtable", MakeStreamTable},
         {"trainse", MakeTrainEffect},
         {"flare", MakeFlare},
+        {"trainmodel", MakeTrainModel},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };
