@@ -203,11 +203,18 @@ void cDlgWnd::DrawLayer(Engine::IRenderer* renderer, Engine::ITexture* layer, cA
 
 // ---- notifications ----
 
+// The control whose entry ended: the one with the focus, else the one under the cursor (−1 for
+// none), whichever edit box the text was typed into.
+s32 cDlgWnd::GetEntryTarget() {
+    const s32 focused = FindIdByFlags(kDlgFocused);
+    return focused != -1 ? focused : m_HoverId;
+}
+
 // A closed window passes nothing on: Terminate walks its controls once more with the frame's
 // mouse, and a click already reported must not reach the owner a second time.
 void cDlgWnd::OnNotify(s32 id, s32 code, s32 p1, s32 p2, f32 f1, f32 f2) {
     if (!m_pOwner || !m_bOpen) return;
-    if (id < 0) id = m_HoverId;
+    if (id < 0) id = GetEntryTarget();
     m_pOwner->OnDialogNotify(m_WindowId, id, code, p1, p2, f1, f2);
 }
 

@@ -90,6 +90,7 @@ public:
 
 private:
     void SetUpInputMethod();
+    s32 GetEntryTarget();
     void BuildLayers();
     void DrawCaption(Engine::IRenderer* renderer);
     void CreateCloseButton();
