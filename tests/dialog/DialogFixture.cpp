@@ -45,7 +45,7 @@ cDlgWnd* DialogTest::MakeWindow(u32 style, f32 w, f32 h, cDlgWnd::LayoutFiller f
 }
 
 void DialogTest::Frame(const MouseStep& step) {
-    Engine::Headless::SetMouse(m_App.Core(), step.x, step.y, step.left, false, step.wheel);
+    Engine::Headless::SetMouse(m_App.Core(), step.x, step.y, step.left, step.right, step.wheel);
     m_App.Core()->RunFrame(1);
     if (m_pWindow) m_pWindow->Update();
 }

@@ -43,11 +43,12 @@ public:
     std::vector<Notice> log;
 };
 
-// One frame of the mouse: position, left button, wheel.
+// One frame of the mouse: position, left button, wheel, right button.
 struct MouseStep {
     s32 x, y;
     bool left = false;
     s32 wheel = 0;
+    bool right = false;
 };
 
 // Steps that hold the button (or not) at one point for `frames` frames.
