@@ -7,6 +7,7 @@
 #include "AudioFiles.h"
 #include "BattleField.h"
 #include "BattleModels.h"
+#include "DlgLayoutWriter.h"
 #include "FormationJson.h"
 #include "FormationWriter.h"
 #include "OutputFile.h"
@@ -101,6 +102,15 @@ std::vector<u8> MakeModel(const Entry& entry) {
     }
 }
 
+std::vector<u8> MakeDialogLayout(const Entry& entry) {
+    const std::string path = entry.SourcePath();
+    try {
+        return dlglayout::Encode(dlglayout::ParseJson(ReadTextFile(path)));
+    } catch (const dlglayout::FormatError& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
 }  // namespace
 
 std::vector<u8> MakeFile(const Entry& entry) {
@@ -118,6 +128,7 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"trainse", MakeTrainEffect},
         {"flare", MakeFlare},
         {"trainmodel", MakeTrainModel},
+        {"dlglayout", MakeDialogLayout},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };
