@@ -193,9 +193,14 @@ void BM_DialogLayoutRead8KiB(benchmark::State& state) {
                       i, i);
         text += line;
     }
-    text.insert(text.size() / 2, std::string(size_t(kDlgLayoutMaxBytes) - text.size() - 2, '#') + "\r\n");
+    const size_t middle = text.find("\r\n", text.size() / 2) + 2;
+    text.insert(middle, std::string(size_t(kDlgLayoutMaxBytes) - text.size() - 2, '#') + "\r\n");
     auto layout = std::make_unique<cDlgLayoutDesc>();
     cDlgLayoutError error{};
+    if (!ParseDlgLayout(reinterpret_cast<const u8*>(text.data()), text.size(), layout.get(), &error)) {
+        state.SkipWithError("the layout does not read");
+        return;
+    }
     for (auto _ : state) {
         const bool ok = ParseDlgLayout(reinterpret_cast<const u8*>(text.data()), text.size(), layout.get(), &error);
         benchmark::DoNotOptimize(ok);

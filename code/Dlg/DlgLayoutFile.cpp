@@ -164,12 +164,14 @@ bool cLayoutReader::Header(cDlgLayoutDesc* out) {
     return true;
 }
 
+// Most bytes between control lines begin no keyword: the first byte decides most turns.
 s32 cLayoutReader::MatchKeyword() const {
+    const u8 first = m_pBytes[m_nPos];
     for (s32 kind = 0; kind < kDlgControlKinds; ++kind) {
-        const size_t length = std::strlen(kDlgLayoutKeywords[kind]);
-        if (m_nPos + length <= m_nSize && std::memcmp(m_pBytes + m_nPos, kDlgLayoutKeywords[kind], length) == 0) {
-            return kind;
-        }
+        const char* keyword = kDlgLayoutKeywords[kind];
+        if (u8(keyword[0]) != first) continue;
+        const size_t length = std::strlen(keyword);
+        if (m_nPos + length <= m_nSize && std::memcmp(m_pBytes + m_nPos, keyword, length) == 0) return kind;
     }
     return -1;
 }
