@@ -211,4 +211,19 @@ TEST_F(DialogBarTest, TheFieldsSpeakThroughTheBar) {
     EXPECT_GT(band, clear);
 }
 
+TEST_F(DialogBarTest, ThePartsAreFreedOnceWhetherTheyCloseOnTheirOwnOrTheBarGoes) {
+    MakeBar();
+    cDlgText* separator = m_pBar->GetSeparator();
+    EXPECT_EQ(separator->GetRefCount(), 2) << "the child list's and the bar's own";
+    separator->Close();
+    Frame({500, 350});
+    EXPECT_NE(m_pBar->GetChild(), static_cast<cDialogBase*>(separator)) << "it left the child list";
+    EXPECT_EQ(separator->GetRefCount(), 1);
+    m_pWindow->SetBarMax(1, 10);
+    DrawFrame();
+    m_pWindow->Terminate();
+    m_pWindow->Release();
+    m_pWindow = nullptr;  // the sanitizer build sees any part freed twice or left behind
+}
+
 }  // namespace
