@@ -7,6 +7,7 @@
 #include "Engine/Types.h"
 #include "Engine/ValueTypes.h"
 #include "Tween.h"
+#include "vant/MapData.h"
 
 // ---------------------------------------------------------------------------------------------
 // Train types (編成情報)
@@ -287,5 +288,4 @@ public:
     void FreeCarStates() {}
 };
 
-// The course of a race, read from the course map file by the race build.
-class cMapData {};
+// The course of a race (cMapData and its records) lives in vant/MapData.h.
