@@ -15,6 +15,9 @@
 class CourseTestApp : public CApplication {
 public:
     explicit CourseTestApp(const std::string& dataFolder);
+    // The manager race sessions take through the global access; the caller keeps it.
+    void SetGameManager(cVant_Mgr* manager) { m_pGameManager = manager; }
+    ~CourseTestApp() override { m_pGameManager = nullptr; }
 };
 
 // A model that only counts its references.

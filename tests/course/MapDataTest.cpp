@@ -58,6 +58,26 @@ TEST(MapDataTest, ACopiedRailOwnsCopiesOfItsArrays) {
     // second free).
 }
 
+TEST(MapDataTest, APointStoreHoldsPointsAndLinePointsPerLane) {
+    ScopedFatalThrow fatal;
+    cRailData rail;
+    rail.CreatePoints(9, 5);
+    EXPECT_EQ(rail.m_pPoints, nullptr);  // no lanes: no store
+    rail.CreateLinks(2);
+    rail.CreatePoints(9, 5);
+    ASSERT_NE(rail.m_pPoints, nullptr);
+    EXPECT_EQ(rail.m_nLinePointCount, 5);
+    rail.SetPoint(8, 1, {1, 2, 3});
+    rail.SetLinePoint(4, 1, {4, 5, 6});
+    EXPECT_EQ(rail.GetLastPoint(1), Engine::Math::Vector3D(1, 2, 3));
+    EXPECT_EQ(rail.GetPoint(0, 8), Engine::Math::Vector3D());
+    EXPECT_EQ(rail.GetLinkPoint(1, 4), Engine::Math::Vector3D(4, 5, 6));
+    rail.ReleasePoints();
+    EXPECT_EQ(rail.m_nLinePointCount, 0);
+    rail.CreatePoints(3, 0);  // created again after a release
+    EXPECT_EQ(rail.m_pPoints->m_pLinePoints, nullptr);
+}
+
 TEST(MapDataTest, SettingARailGivesTheEntryItsOwnLinks) {
     ScopedFatalThrow fatal;
     cMapData map;
@@ -147,6 +167,49 @@ TEST(MapDataTest, IndexesAndSecondCreationsAreChecked) {
          },
          "パラメーターが異常です"},
         {"a missing model at its first use", [&] { map.GetModel(0)->GetModel(); }, "モデルが存在しません : "},
+        // The point store and its forwarders.
+        {"a point without a store", [&] { rail.GetPoint(0, 0); }, "データがありません"},
+        {"a length without a store", [&] { rail.GetLength(); }, "データがありません"},
+        {"a store created twice", [&] {
+             cRailData r;
+             r.CreateLinks(1);
+             r.CreatePoints(9, 0);
+             r.CreatePoints(9, 0);
+         },
+         "既に実体があります"},
+        {"store arrays created twice", [&] {
+             cRailPoints points;
+             points.Create(2, 1, 1);
+             points.Create(2, 1, 1);
+         },
+         "実体があります"},
+        {"a store without points", [&] {
+             cRailPoints points;
+             points.Create(0, 1, 0);
+             points.GetPoint(0, 0);
+         },
+         "データが不正です"},
+        {"a line point without line points", [&] {
+             cRailData r;
+             r.CreateLinks(1);
+             r.CreatePoints(9, 0);
+             r.SetLinePoint(0, 0, {});
+         },
+         "データが不正です"},
+        {"point 9 of 9", [&] {
+             cRailData r;
+             r.CreateLinks(1);
+             r.CreatePoints(9, 5);
+             r.GetPoint(0, 9);
+         },
+         "パラメーターが異常です"},
+        {"lane 1 of 1", [&] {
+             cRailData r;
+             r.CreateLinks(1);
+             r.CreatePoints(9, 5);
+             r.GetLinkPoint(1, 0);
+         },
+         "パラメーターが異常です"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FatalOf(c.call), c.message) << c.what;
