@@ -8,6 +8,7 @@
 
 #include "CourseBytes.h"
 #include "CourseFixture.h"
+#include "file/MemoryReader.h"
 #include "vant/cSkyDoom.h"
 
 namespace {
@@ -279,13 +280,27 @@ TEST_F(CourseReaderTest, FixturesOfTheFormatsCornersReadOrStopAsTheFormatSays) {
     }
 }
 
+// The header through the file (16 cuts), the sections from memory past it.
 TEST_F(CourseReaderTest, AFileCutAtAnyByteStopsWithTheReadError) {
     const std::vector<std::uint8_t> whole = Rich();
-    for (std::size_t n = 0; n < whole.size(); ++n) {
+    constexpr std::size_t kHeader = 16;
+    for (std::size_t n = 0; n < kHeader; ++n) {
         const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
         ASSERT_EQ(LoadFails(cut), "ファイルが読み込めませんでした") << "cut at byte " << n;
     }
-    EXPECT_EQ(LoadFails(whole), "");
+    for (std::size_t n = kHeader; n <= whole.size(); ++n) {
+        m_pManager = NewRaceManager(11);
+        Engine::MemoryReader* file =
+            new Engine::MemoryReader(std::vector<std::uint8_t>(whole.begin() + kHeader, whole.begin() + std::ptrdiff_t(n)));
+        std::string fatal;
+        try {
+            m_pManager->ReadCourseSections(file, 101);
+        } catch (const FatalError& e) {
+            fatal = e.Message();
+        }
+        file->Release();
+        ASSERT_EQ(fatal, n < whole.size() ? "ファイルが読み込めませんでした" : "") << "cut at byte " << n;
+    }
 }
 
 TEST_F(CourseReaderTest, TheMapNumberNamesTheFileInTheCourseFolder) {
