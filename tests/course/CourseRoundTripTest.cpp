@@ -301,7 +301,7 @@ TEST_F(CourseRoundTripTest, EverySampleSourceRoundTripsForEveryMap) {
             RoundTrip(course::CompileSource(text.str(), map));
         }
     }
-    if (sources == 0) GTEST_SKIP() << "no course sources yet";
+    EXPECT_GE(sources, 4u);
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ std::string Text(const std::string& cp932) { return Platform::Cp932ToUtf8(cp932)
 
 class Dumper {
 public:
-    Dumper(const Course& c, const std::vector<std::string>& labels) : m_C(c), m_Labels(labels) { NameModels(); }
+    Dumper(const Course& c, const std::vector<std::string>& labels, const std::vector<RailFrame>* frames)
+        : m_C(c), m_Labels(labels), m_pFrames(frames) {
+        NameModels();
+    }
 
     Json Run() {
         Json out;
@@ -94,6 +97,7 @@ private:
             Json rail;
             rail["index"] = i;
             if (i < m_Labels.size() && !m_Labels[i].empty()) rail["label"] = m_Labels[i];
+            if (m_pFrames && i < m_pFrames->size()) rail["comment"] = Where((*m_pFrames)[i]);
             rail["model"] = ModelId(r.model);
             rail["prev"] = r.prevRail;
             if (r.prevRail < 0) rail["rotation"] = Vector(r.rotation);
@@ -186,8 +190,17 @@ private:
         return list;
     }
 
+    static std::string Where(const RailFrame& frame) {
+        const Engine::Math::Vector3D p = frame.start.GetTranslation();
+        char text[96];
+        std::snprintf(text, sizeof text, "starts at (%.1f, %.1f, %.1f), heading %.1f, bank %.1f", p.x, p.y, p.z,
+                      frame.rotation.y, frame.rotation.z);
+        return text;
+    }
+
     const Course& m_C;
     const std::vector<std::string>& m_Labels;
+    const std::vector<RailFrame>* m_pFrames;
     std::vector<std::string> m_Ids;
 };
 
@@ -214,7 +227,7 @@ std::string Inline(const Json& v) {
 // start or station reads as one line.
 std::string Pretty(const Json& v, int depth) {
     const std::string flat = Inline(v);
-    if (!(v.is_array() || v.is_object()) || v.empty() || (depth >= 2 && flat.size() <= 160)) return flat;
+    if (!(v.is_array() || v.is_object()) || v.empty() || (depth >= 2 && flat.size() <= 400)) return flat;
     const std::string pad(std::size_t(depth + 1) * 2, ' ');
     const std::string close(std::size_t(depth) * 2, ' ');
     std::string out = v.is_array() ? "[\n" : "{\n";
@@ -230,8 +243,8 @@ std::string Pretty(const Json& v, int depth) {
 
 }  // namespace
 
-std::string DumpJson(const Course& course, const std::vector<std::string>& labels) {
-    return Pretty(Dumper(course, labels).Run(), 0) + "\n";
+std::string DumpJson(const Course& course, const std::vector<std::string>& labels, const std::vector<RailFrame>* frames) {
+    return Pretty(Dumper(course, labels, frames).Run(), 0) + "\n";
 }
 
 }  // namespace course

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "CourseFile.h"
+#include "CourseGeometry.h"
 
 namespace course {
 
-// `labels` may be empty (a course read from a file carries none).
-std::string DumpJson(const Course& course, const std::vector<std::string>& labels);
+// `labels` may be empty (a course read from a file carries none). With `frames` (one per rail,
+// from PlaceRails) each rail's comment tells where it starts and where it heads.
+std::string DumpJson(const Course& course, const std::vector<std::string>& labels,
+                     const std::vector<RailFrame>* frames = nullptr);
 
 }  // namespace course

@@ -238,6 +238,7 @@ private:
             const std::string id = o.Has("id") ? o.At("id").get<std::string>() : o.At("file").get<std::string>();
             if (!m_ModelIds.emplace(id, int(i)).second) Fail(o.Place(), "a second model with the id \"" + id + "\"");
             m_Spacing.push_back(o.Float("spacing", 6.0f));
+            m_Out.jointSpacing.push_back(m_Spacing.back());
             m_Out.course.models.push_back(std::move(m));
         }
     }

@@ -15,6 +15,7 @@ namespace course {
 struct Compiled {
     Course course;
     std::vector<std::string> railLabels;  // one per rail, "" for a rail without a label
+    std::vector<float> jointSpacing;      // per model, for PlaceRails
 };
 
 // The map numbers the source serves, ascending.

@@ -13,6 +13,7 @@
 
 #include "CourseDump.h"
 #include "CourseFile.h"
+#include "CourseGeometry.h"
 #include "CourseSource.h"
 
 namespace {
@@ -98,7 +99,13 @@ int main(int argc, char** argv) {
             if (!ParseMap(argv[3], map)) return Usage();
             course::Compiled compiled;
             const bool valid = Compile(argv[2], map, compiled);
-            std::cout << course::DumpJson(compiled.course, compiled.railLabels);
+            std::vector<course::RailFrame> frames;
+            try {
+                frames = course::PlaceRails(compiled.course, compiled.jointSpacing);
+            } catch (const course::FormatError&) {
+                // a course the rail placement cannot follow is dumped without positions
+            }
+            std::cout << course::DumpJson(compiled.course, compiled.railLabels, frames.empty() ? nullptr : &frames);
             return valid ? 0 : 1;
         }
         if (command == "dump" && argc == 3) {
