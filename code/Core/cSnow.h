@@ -31,6 +31,7 @@ public:
     cSnowParticle* Get(s32 index);
     s32 GetCount() const { return m_nCount; }
     Engine::IModelData* GetModel() const { return m_pModel; }
+    cGlobalAccess* GetGlobalAccess() const { return m_pGlobalAccess; }
 
 private:
     cGlobalAccess* m_pGlobalAccess;
