@@ -15,6 +15,7 @@
 #include "FormationWriter.h"
 #include "GlobalAccess.h"
 #include "Platform/Time.h"
+#include "image/TgaWriter.h"
 #include "world/WorldFactory.h"
 
 namespace fs = std::filesystem;
@@ -156,6 +157,12 @@ SessionFixture::SessionFixture() {
     train.name = "TEST";
     WriteFile(data / "Vant" / "train_data.bin", formation::Encode({train}));
     WriteFile(data / "Vant" / "Scene3DObj.bin", LastingObjects());
+    // The focus lines' sheet that every session asks for.
+    Engine::Image sheet;
+    sheet.width = sheet.height = 4;
+    sheet.hasAlpha = true;
+    sheet.rgba.assign(4 * 4 * 4, 0xFF);
+    WriteFile(data / "Vant" / "Img" / "syuchu00.tga", Engine::EncodeTga(sheet, Engine::TgaKind::Rgba32, false));
     m_pApp = std::make_unique<SessionApp>(m_Root);
     m_pManager = m_pApp->GetGameManager();
     m_pManager->SetScreenCount(1);
