@@ -1,8 +1,11 @@
 #include "CourseRun.h"
 
+#include <stdlib.h>
+
 #include "Core/CResourceManager.h"
 #include "Core/cGameObjMgr.h"
 #include "Core/cScene3D.h"
+#include "GlobalAccess.h"
 #include "Platform/Time.h"
 #include "vant/cBoneObjMgr.h"
 #include "vant/cVant_Mgr.h"
@@ -25,14 +28,18 @@ s32 TrainsOfMap(s32 map) {
     }
 }
 
-cCourseRun::cCourseRun(CApplication* app, s32 map, s32 trains, Engine::ITexture* target)
+cCourseRun::cCourseRun(CApplication* app, s32 map, s32 trains, Engine::ITexture* target, Engine::IFileReader* course)
     : m_pApp(app), m_pMgr(app->GetGameManager()), m_pScene3D(nullptr), m_pGame(nullptr) {
     m_pMgr->SetMapNo(map);
     m_pMgr->SetScreenCount(1);
     m_pMgr->SetTrainCount(trains);
     m_pMgr->CreateCourseData();
     m_pMgr->CreateSkyDoom();
-    m_pMgr->LoadCourse();
+    if (course) {
+        m_pMgr->ReadCourseSections(course, 101);
+    } else {
+        m_pMgr->LoadCourse();
+    }
     cGameObjMgr* objects = m_pMgr->GetGameObjMgr();
     objects->Release();
     objects->Create(m_pMgr, kObjectCount, kDataSlots);
@@ -109,4 +116,16 @@ void cCourseRun::Register() {
     objects->Draw3DBack(renderer, 0);
     m_pGame->GetRailPool()->Render();
     scene->EndRegister();
+}
+
+bool CCoursePackApp::Start(const char* dataFolder) {
+    setenv("VANT_ENGINE", "headless", 1);
+    setenv("VANT_DATA", dataFolder, 1);
+    if (!StartEngine()) return false;
+    m_pRenderer = m_pDevice->CreateRenderer(0, 1);
+    m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
+    m_pResourceManager = new CResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+    m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
+    m_pGameManager->Create();
+    return true;
 }

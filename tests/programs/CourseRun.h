@@ -17,8 +17,9 @@ class cCourseRun {
 public:
     enum : s32 { kObjectCount = 256, kDataSlots = 2 };
 
-    // `target` (may be null) receives the view when the scene is drawn.
-    cCourseRun(CApplication* app, s32 map, s32 trains, Engine::ITexture* target);
+    // `target` (may be null) receives the view when the scene is drawn. With `course`, the
+    // course is read from it (the ten sections of a version-101 file) instead of from the packs.
+    cCourseRun(CApplication* app, s32 map, s32 trains, Engine::ITexture* target, Engine::IFileReader* course = nullptr);
     ~cCourseRun();
     cCourseRun(const cCourseRun&) = delete;
     cCourseRun& operator=(const cCourseRun&) = delete;
@@ -46,3 +47,11 @@ private:
 
 // The trains each map of the game races (0 for a map the game never chooses).
 s32 TrainsOfMap(s32 map);
+
+// The real start-up's engine, file access over the generated packs (found in `dataFolder`),
+// renderer, loader and game manager (which reads the formation file), without the scenes:
+// headless, for tests and benchmarks in their own process.
+class CCoursePackApp : public CApplication {
+public:
+    bool Start(const char* dataFolder);
+};

@@ -5,7 +5,6 @@
 // section's rail points are the ones the build stored, a rail's bone matrix is the same shown or
 // not, and the registered frame has the sections in pass 0 and their pieces in pass 3.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +14,6 @@
 #include "CourseRun.h"
 #include "Core/CResourceManager.h"
 #include "Engine/Headless.h"
-#include "GlobalAccess.h"
 #include "Platform/Time.h"
 #include "SessionFixture.h"
 #include "Tween.h"
@@ -31,23 +29,6 @@ using Engine::Math::Vector3D;
 const s32 kMaps[] = {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 20, 21, 22};
 constexpr f32 kStep = 2.0f;
 constexpr s32 kDrawEvery = 50;
-
-// The real start-up's engine, file access over the generated packs, renderer, loader and game
-// manager (which reads the formation file), without the scenes.
-class PackApp : public CApplication {
-public:
-    bool Start() {
-        setenv("VANT_ENGINE", "headless", 1);
-        setenv("VANT_DATA", VANT_BIN_DIR, 1);
-        if (!StartEngine()) return false;
-        m_pRenderer = m_pDevice->CreateRenderer(0, 1);
-        m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
-        m_pResourceManager = new CResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
-        m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
-        m_pGameManager->Create();
-        return true;
-    }
-};
 
 std::string BoneName(const char* format, s32 n) {
     char text[16];
@@ -189,8 +170,8 @@ protected:
 
 TEST_P(SampleCourseSessionTest, TheCourseBuildsStreamsAndStandsItsTrains) {
     const s32 map = GetParam();
-    PackApp app;
-    ASSERT_TRUE(app.Start());
+    CCoursePackApp app;
+    ASSERT_TRUE(app.Start(VANT_BIN_DIR));
     const s32 trains = TrainsOfMap(map);
     cCourseRun run(&app, map, trains, nullptr);
     cVant_Game* game = run.Game();
