@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/cGameObjMgr.h"
+#include "Engine/Headless.h"
 #include "SessionFixture.h"
 #include "Tween.h"
 #include "vant/cBoneObjMgr.h"
@@ -214,6 +215,114 @@ TEST_F(CourseBuildTest, WithoutARunningPathTheCameraStartsAtTheOrigin) {
     auto game = NewSession();
     EXPECT_TRUE(Near(game->GetPathTween().GetVector(), {0, 0, 0}));
     EXPECT_TRUE(Near(game->GetPathTween().GetTargetVector(), {0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// Two free rails with wires side by side, 20 apart, built and shown in view 1: rail 0 at x = 0
+// searches the sections on display when it has flag 0x4000.
+class ShownRailsTest : public CourseBuildTest {
+protected:
+    ShownRailsTest() {
+        MakeCourse({Rail({.lanes = 1}), {"wire", PieceModel(), 0, -1, {}}}, 2);
+        for (s32 i = 0; i < 2; ++i) {
+            cRailData* rail = SetRail(i, 0, 1, {{-1, -1, -1, -1}});
+            rail->m_vPosition = {20.0f * f32(i), 0, 0};
+            rail->m_nLineModel = 1;
+        }
+        Map()->GetRail(0)->m_nFlags = kRailPickShown;
+        m_pGame = NewSession(1);
+        m_pGame->BuildRails();
+        m_pGame->BuildRoute();
+        EXPECT_TRUE(m_pGame->GetRailPool()->StreamRails(2, {10, 0, 20}));
+        m_pProbeModel = LoadModel(PieceModel());
+    }
+    ~ShownRailsTest() override {
+        if (m_pProbe) m_pProbe->Release();
+        m_pGame.reset();
+        m_pProbeModel->Release();
+    }
+    // A box 0.4 wide and 6 high standing at `at`.
+    Engine::ISceneActor* Probe(const Vector3D& at) {
+        if (m_pProbe) m_pProbe->Release();
+        m_pProbe = m_pScene3D->GetScene()->CreateActor(m_pProbeModel);
+        m_pProbe->ResetTransform();
+        m_pProbe->SetTranslation(at);
+        m_pProbe->UpdateTransform();
+        return m_pProbe;
+    }
+
+    std::unique_ptr<cVant_Game> m_pGame;
+    Engine::IModelData* m_pProbeModel = nullptr;
+    Engine::ISceneActor* m_pProbe = nullptr;
+};
+
+TEST_F(ShownRailsTest, PickingNearFindsTheOtherSectionsOnDisplayFirst) {
+    // Across rail 1's lane between its points 2 and 3 (z 12 to 18).
+    Engine::ISceneActor* probe = Probe({20, -1, 15});
+    Engine::cHitRecord hit{};
+    s32 rail = -1, lanePoint = -1;
+    EXPECT_TRUE(m_pGame->PickRailNear(0, 0, probe, {20, 0, 15}, {20, 0, 25}, &hit, &rail, &lanePoint));
+    EXPECT_EQ(rail, 1);
+    EXPECT_EQ(lanePoint, 2);
+    rail = lanePoint = -1;
+    EXPECT_FALSE(m_pGame->PickRailNear(1, 0, probe, {20, 0, 15}, {20, 0, 25}, &hit, &rail, &lanePoint))
+        << "mode 1 looks at the rail itself only";
+    EXPECT_FALSE(m_pGame->PickRailNear(0, 0, probe, {0, 0, 15}, {0, 0, 16}, &hit, &rail, &lanePoint))
+        << "a hit farther from a than b is does not count";
+    Map()->GetRail(0)->m_nFlags = 0;
+    EXPECT_FALSE(m_pGame->PickRailNear(0, 0, probe, {20, 0, 15}, {20, 0, 25}, &hit, &rail, &lanePoint));
+}
+
+TEST_F(ShownRailsTest, TheSectionsOnDisplayTestTheirLinesAndJoints) {
+    Engine::cHitRecord hit{};
+    // The wires: rail 1's line points run 5.5 above its lane.
+    EXPECT_TRUE(m_pGame->TestRailSection(Probe({20, 3, 30}), &hit));
+    EXPECT_NEAR(hit.m_Point.x, 20.0f, 0.3f);
+    EXPECT_FALSE(m_pGame->TestRailSection(Probe({10, 3, 30}), &hit));
+
+    Engine::Collision::CBox box;
+    box.CreateBox({-1, -1, -1}, {1, 1, 1}, Engine::Math::Matrix::GetTranslation(20, 0, 27));
+    s32 rail = -1, joint = -1;
+    EXPECT_TRUE(m_pGame->GetRailPool()->HitTestBox(0, -1, -1, box, &rail, &joint));
+    EXPECT_EQ(rail, 1);
+    EXPECT_EQ(joint, 5) << "the segment from bone 5 (J04, z 24) to J05";
+    EXPECT_FALSE(m_pGame->GetRailPool()->HitTestBox(1, -1, -1, box, &rail, &joint)) << "rail 1 left out";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CourseBuildTest, SnowFlakesAreMadeFromTheManagersSnow) {
+    MakeCourse({Rail()}, 1);
+    SetRail(0, 0, 1, {{-1, -1, -1, -1}});
+    auto game = NewSession();
+    game->CreateSnow();
+    EXPECT_EQ(game->GetSnowCount(), 0) << "no snow, no flakes";
+    Engine::IModelData* flake = LoadModel(PieceModel());
+    m_pManager->CreateSnow(5, flake);
+    game->CreateSnow();
+    ASSERT_EQ(game->GetSnowCount(), 5);
+    game->PlaceSnow({0, 0, 0});
+    Engine::IWorldScene* scene = m_pScene3D->GetScene();
+    scene->BeginRegister(1);
+    scene->SelectPass(2, 0, 0.0f);
+    game->RegisterSnow();
+    scene->EndRegister();
+    scene->Draw(0);
+    const Engine::SceneFrame* frame = Engine::Headless::GetLastSceneFrame(scene);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->FindPass(0), nullptr);
+    EXPECT_EQ(frame->FindPass(0)->items.size(), 5u);
+    EXPECT_EQ(frame->FindPass(0)->items[0].model, flake);
+    game->ReleaseSnow();
+    EXPECT_EQ(game->GetSnowCount(), 0);
+    game.reset();
+    m_pManager->ReleaseSnow();
+    flake->Release();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include "CourseRun.h"
 #include "Core/CResourceManager.h"
+#include "Core/cGameObjMgr.h"
+#include "vant/cSkyDoom.h"
 #include "Engine/Headless.h"
 #include "Platform/Time.h"
 #include "SessionFixture.h"
@@ -190,6 +192,15 @@ TEST_P(SampleCourseSessionTest, TheCourseBuildsStreamsAndStandsItsTrains) {
         EXPECT_TRUE(Near(game->GetTrain(i)->GetPosition(), game->GetRailPoint(start->m_Pos, 0, 0))) << "train " << i;
     }
     ExpectLanesEndWhereTheirLinksGoOn(course);
+    // The sky layers' objects, with their bones lifted by the layer's values.
+    EXPECT_TRUE(run.Manager()->IsObjectsFollowCamera());
+    for (s32 l = 0; l < course->m_nSkyLayerCount; ++l) {
+        const cSkyLayerData* layer = course->GetSkyLayer(l);
+        cGameObj* sky = run.Manager()->GetGameObjMgr()->GetObject(run.Manager()->GetSkyDoom()->GetValue(0, l));
+        EXPECT_TRUE(sky->IsAnime(layer->m_nAnime, layer->m_nPattern));
+        ASSERT_EQ(sky->m_nBoneTweenCount, layer->m_nValueCount);
+        for (s32 j = 0; j < layer->m_nValueCount; ++j) EXPECT_EQ(sky->GetBoneTween(j)->GetY(), layer->m_pValues[j]);
+    }
     // The title's demo course repeats one turning, climbing stretch on a single track.
     if (map != 1) ExpectLayoutHasWhatARaceNeeds(course);
     RunAlongLaneZero(run);

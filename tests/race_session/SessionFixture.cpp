@@ -221,5 +221,8 @@ cRailData* SessionFixture::SetRail(s32 i, s32 model, s32 lanes, const std::vecto
 std::unique_ptr<cVant_Game> SessionFixture::NewSession(u8 view) {
     auto game = std::make_unique<cVant_Game>(m_pApp->GetGlobalAccess(), m_pScene3D, 0);
     game->Init(view);
+    // The loader writes the focus lines' sheet into the session: let it finish before the test
+    // can let the session go.
+    EXPECT_TRUE(m_pApp->WaitIdle());
     return game;
 }
