@@ -182,7 +182,9 @@ void cBoneObj::Setup(s32 railIndex, cRailData* rail, cMapModelData* modelRecord,
 
     const s32 bones = m_pActor->GetBoneCount();
     if (bones < 4) {
+        // Nothing to bend and nothing to hang: the section is only moved.
         m_nJointCount = bones;
+        m_nSubActorCount = 0;
         return;
     }
     // A model without decorations bends on every bone but the root and two tail bones; the

@@ -182,6 +182,8 @@ SessionFixture::SessionFixture() {
 SessionFixture::~SessionFixture() {
     m_pApp->WaitIdle();
     delete m_pScene3D;
+    m_pManager->GetScene3DHolder()->SetScene3D(nullptr);
+    m_pManager->ReleaseScreenScenes();
     m_pApp.reset();
     std::error_code error;
     fs::remove_all(m_Root, error);
