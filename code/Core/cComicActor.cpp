@@ -128,14 +128,15 @@ void cComicActor::Update(f32 dt) {
 }
 
 void cComicActor::FitViewRect(f32 viewW, f32 viewH) {
-    const f32 sx = viewW / f32(m_Size.x);
-    const f32 sy = viewH / f32(m_Size.y);
-    const f32 s = sy < sx ? sy : sx;
-    f32 w = f32(m_Size.x) * s;
-    f32 h = f32(m_Size.y) * s;
+    // In double, so that whole proportions give whole rectangles.
+    const f64 sx = f64(viewW) / f64(m_Size.x);
+    const f64 sy = f64(viewH) / f64(m_Size.y);
+    const f64 s = sy < sx ? sy : sx;
+    f64 w = f64(m_Size.x) * s;
+    f64 h = f64(m_Size.y) * s;
     if (w > viewW) w = viewW;
     if (h > viewH) h = viewH;
-    m_ViewRect.Set((viewW - w) / 2.0f, (viewH - h) / 2.0f, w, h);
+    m_ViewRect.Set(f32((viewW - w) / 2.0), f32((viewH - h) / 2.0), f32(w), f32(h));
 }
 
 void cComicActor::RenderView(cVant_Mgr* gameMgr, Engine::IRenderer* renderer) {

@@ -137,12 +137,27 @@ public:
         m_Speeds.push_back({train, speed});
     }
 
+    void ComposeView(cVant_Mgr*, const Rect2D<f32>& destination, const Rect2D<f32>& source, Engine::ITexture* view,
+                     f32 speed, u8 blur, u8 altDraw) override {
+        m_Compositions.push_back({destination, source, view, speed, blur, altDraw});
+    }
+
+    struct Composition {
+        Rect2D<f32> destination;
+        Rect2D<f32> source;
+        Engine::ITexture* view;
+        f32 speed;
+        u8 blur;
+        u8 altDraw;
+    };
+
     // Trains as the game manager counts them; outside that the manager's own stop.
     FakeTrain& Train(cVant_Mgr* mgr, s32 train);
 
     std::vector<s32> m_CheckPoints;
     std::vector<FakeTrain> m_Trains = std::vector<FakeTrain>(6);
     std::vector<std::pair<s32, f32>> m_Speeds;
+    std::vector<Composition> m_Compositions;
     s32 m_nNotchReads = 0;
 };
 
