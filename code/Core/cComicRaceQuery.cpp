@@ -95,9 +95,10 @@ void cComicRaceQuery::SetViewCamera(cVant_Mgr* mgr, Engine::Math::Vector3D eye, 
     // The angle vector (pitch, yaw, 0) in radians, looking from the eye at the target.
     const Engine::Math::Vector3D d(target.x - eye.x, target.y - eye.y, target.z - eye.z);
     Engine::Math::Vector3D angle(0.0f, 0.0f, 0.0f);
-    if (d.x != 0.0f || d.z != 0.0f) angle.y = f32(M_PI / 2.0 - std::atan2(d.z, d.x));
+    if (d.x != 0.0f || d.z != 0.0f) angle.y = f32(M_PI / 2.0 - std::atan2(f64(d.z), f64(d.x)));
     if (d.y != 0.0f || d.z != 0.0f) {
-        angle.x = f32(M_PI / 2.0 - std::atan2(std::cos(angle.y) * d.z + std::sin(angle.y) * d.x, -d.y));
+        const f64 yaw = angle.y;
+        angle.x = f32(M_PI / 2.0 - std::atan2(std::cos(yaw) * d.z + std::sin(yaw) * d.x, -f64(d.y)));
     }
     camera->m_Angle = angle;
     camera->m_fRoll = 0.0f;

@@ -6,6 +6,7 @@
 #include "ComicFixture.h"
 #include "Core/ComicCodes.h"
 #include "GlobalAccess.h"
+#include "vant/Vant_Struct.h"
 
 namespace {
 
@@ -322,6 +323,36 @@ TEST_F(Runner, BlocksOnTheFirstFinisherAndThePlayTime) {
     Frame();
     EXPECT_EQ(Counter(0), 1);
     EXPECT_EQ(Counter(1), 1);
+}
+
+TEST_F(Runner, TheComicCameraDrivesViewZeroAndSpeedTweensHoldTheirTrains) {
+    m_pMgr->SetTrainCount(3);
+    cComicScript* script = Start(u8"WaitButton\nEnd\n");
+    script->GetCamera()->MoveTo(0, Engine::Math::Vector3D(0, 0, -10), 0.0f);
+    script->GetCamera()->LookAt(0, Engine::Math::Vector3D(0, 0, 0), 0.0f);
+    script->SetFlag(COMIC_FLG_CAMERA, 1);
+    cCameraState* view = m_pMgr->GetCameraState(0);
+    view->m_fRoll = 0.5f;
+    Frame();
+    EXPECT_EQ(view->m_Eye, Engine::Math::Vector3D(0, 0, -10));
+    EXPECT_EQ(view->m_LookAt, Engine::Math::Vector3D(0, 0, 0));
+    EXPECT_EQ(view->m_fRoll, 0.0f);
+    EXPECT_NEAR(view->m_Angle.y, 0.0f, 1e-6f);  // looking along +z
+    EXPECT_NEAR(view->m_Angle.x, 0.0f, 1e-6f);  // level
+    view->m_nMode = 13;
+    view->m_nSubMode = 1;
+    Frame();
+    view->m_nSubMode = 0;
+    EXPECT_EQ(Fatal([&] { Frame(); }), "エラー");
+    script->SetFlag(COMIC_FLG_CAMERA, 0);
+
+    // The speed tweens step by the plain frame step and hand their value to their train.
+    script->GetSpeedTween(1)->Set(0, 0.0f, 10.0f, 10.0f);
+    script->SetFlag(COMIC_FLG_SPEED1, 1);
+    Frame(0.5f);
+    ASSERT_EQ(m_Race.m_Speeds.size(), 1u);
+    EXPECT_EQ(m_Race.m_Speeds[0].first, 1);
+    EXPECT_FLOAT_EQ(m_Race.m_Speeds[0].second, 0.5f);
 }
 
 }  // namespace
