@@ -103,9 +103,11 @@ cComicScript::Handler cComicScript::FindHandler(s32 code) {
         s32 flowCodes = 0;
         for (const cComicCode& entry : ComicCodeTable::kCodes) flowCodes += entry.m_nGroup == kComicGroupFlow;
         if (flowCodes != s32(std::size(kFlow))) return false;
+        // By index, not by pointer: the sanitizer build does not compare addresses at compile time.
         for (const Entry& e : kFlow) {
-            const cComicCode* entry = FindComicCode(e.m_nCode);
-            if (entry == nullptr || entry->m_nGroup != kComicGroupFlow || e.m_Handler == nullptr) return false;
+            if (e.m_nCode < 0 || e.m_nCode >= kComicCodeLimit) return false;
+            const s16 k = ComicCodeTable::kIndex[std::size_t(e.m_nCode)];
+            if (k < 0 || ComicCodeTable::kCodes[std::size_t(k)].m_nGroup != kComicGroupFlow) return false;
         }
         return true;
     }());

@@ -1,5 +1,6 @@
 #include "Core/cComicScriptMgr.h"
 
+#include <memory>
 #include <new>
 
 #include "Application.h"
@@ -25,8 +26,10 @@ CResourceManager* Loader() {
 
 cComicScriptMgr::cComicScriptMgr(cVant_Mgr* owner)
     : m_ScriptCnt(0), m_pScript(nullptr), m_pGameMgr(owner), m_pFVT(nullptr), m_pMsgWnd(nullptr), m_ReleaseTimer(0.0f) {
+    // The window measures its text with the application's font from the start.
     CApplication* app = cGlobalAccess::GetApp();
-    m_pMsgWnd = cMessageWindow::CreateComicWindow(app ? app->GetFont() : nullptr, app ? app->GetRenderer() : nullptr);
+    VANT_ASSERT(app != nullptr && app->GetFont() != nullptr, "構築失敗");
+    m_pMsgWnd = cMessageWindow::CreateComicWindow(app->GetFont(), app->GetRenderer());
     VANT_ASSERT(m_pMsgWnd != nullptr, "構築失敗");
     m_pFVT = new (std::nothrow) cFVT(owner, m_pMsgWnd);
     VANT_ASSERT(m_pFVT != nullptr, "構築失敗");
@@ -144,17 +147,16 @@ s32 cComicScriptMgr::GetCutInId(s32 i) const { return m_pFVT->GetId(i); }
 cFVTItem* cComicScriptMgr::GetCutIn(s32 i) { return m_pFVT->GetItem(i); }
 
 void cComicScriptMgr::CollectCutInIds(s32 n, s32* out) {
-    f32* ids = new (std::nothrow) f32[size_t(n > 0 ? n : 0)];
+    std::unique_ptr<f32[]> ids(new (std::nothrow) f32[size_t(n > 0 ? n : 0)]);
     VANT_ASSERT(ids != nullptr, "構築失敗");
     for (s32 k = 0; k < n; ++k) ids[k] = -1.0f;
     s32 count = 0;
     for (s32 i = 0; i < m_ScriptCnt; ++i) {
         if (!m_pScript[i].IsReleased()) {
-            m_pScript[i].GetData()->CollectOperands(ComicCode::CutIn, 0, &count, ids, n);
+            m_pScript[i].GetData()->CollectOperands(ComicCode::CutIn, 0, &count, ids.get(), n);
         }
     }
     for (s32 k = 0; k < n; ++k) out[k] = s32(ids[k]);
-    delete[] ids;
 }
 
 void cComicScriptMgr::PushRequest(cResRequest* request) {

@@ -36,6 +36,7 @@ protected:
         }
         *m_pList->FindById(8)->GetVoiceSlot() = &m_Voice;
     }
+    ~CutIns() override { *m_pList->FindById(8)->GetVoiceSlot() = nullptr; }  // the voice goes first
     cFVTItem* Item(s32 id) { return m_pList->FindById(id); }
     cPointF Position(s32 id) { return cPointF(Item(id)->GetPosition().GetX(), Item(id)->GetPosition().GetY()); }
 
