@@ -205,6 +205,19 @@ TEST_F(Runner, RestartOfARepeatableRunnerStartsOverAndAOneShotStartsOnce) {
     EXPECT_EQ(Fatal([&] { m_pComics->RestartByNumber(1); }), "再スタート");
 }
 
+TEST_F(Runner, ARestartLeavesAFirstWaitItsTimeOutLeft) {
+    m_pMgr->SetTrainCount(1);
+    PutScript(1, u8"WaitEmergencyBrake train=0 timeout=10 id=@b\nEndWaitEmergencyBrake id=@b\nEnd\n");
+    Load(1, {{0, 1}});
+    m_pComics->RestartRepeatableByNumber(1);
+    cComicScript* script = m_pComics->GetScript(0);
+    for (s32 n = 0; n < 3; ++n) Frame();
+    EXPECT_EQ(script->GetWaitTimer(), 7.0f);
+    m_pComics->RestartRepeatableByNumber(1);
+    Frame();
+    EXPECT_EQ(script->GetWaitTimer(), 6.0f);
+}
+
 TEST_F(Runner, EndWaitsForTheScriptsMusic) {
     cComicScript* script = Start(u8"bgm theme \"T.ogg\" a=0 b=1\nEnd\n");
     FakeStream stream;
