@@ -122,6 +122,41 @@ public:
     cTrainState* GetTrainState(s32 train);
     cInputRecord* GetInputRecord(s32 train);
 
+    // ---- the course ("Rail%03d.bin" of the map number, folder "Vant") ----
+    // Race build steps: a fresh course record (a course still held is fatal) and the sky dome
+    // table; the race teardown frees them again (nothing when absent).
+    void CreateCourseData();
+    void ReleaseCourseData();
+    void CreateSkyDoom();
+    void ReleaseSkyDoom();
+    cSkyDoom* GetSkyDoom() { return m_pSkyDoom; }
+    // Waits for an idle loader, then reads the course file of the map number into the fresh
+    // course record, loading the course models at once. Every failure is fatal.
+    void LoadCourse();
+    // Frees what the course record holds (the record stays).
+    void FreeCourse();
+    // Stores the version, then reads the ten sections in file order.
+    void ReadCourseSections(Engine::IFileReader* reader, u8 version);
+    // Where course models come from: by default the renderer loads them from "Vant/Model";
+    // tools, tests and benchmarks may hand in their own loader (null restores the default).
+    using CourseModelLoader = Engine::IModelData* (*)(void* context, const char* name);
+    void SetCourseModelLoader(CourseModelLoader loader, void* context) {
+        m_pfnCourseModelLoader = loader;
+        m_pCourseModelContext = context;
+    }
+
+    // ---- snow (nothing in the game creates it) ----
+    // A snow effect of `count` flakes made from `model` (borrowed); one already there is fatal.
+    void CreateSnow(s32 count, Engine::IModelData* model);
+    void InitSnow(const Engine::Math::Vector3D& centre);
+    // Steps the flakes when there is snow.
+    void UpdateSnow(const Engine::Math::Vector3D& centre, const Engine::Math::Vector3D& second,
+                    const Engine::Math::Vector3D& heading);
+    void ReleaseSnow();
+    // 0 without snow.
+    s32 GetSnowCount() const;
+    cSnow* GetSnow() { return m_pSnow; }
+
     // ---- race objects (null while no race is built) ----
     cMapData* GetMapData() { return m_pMapData; }
     cCPUTrain* GetCpuRouteMgr() { return m_pCpuTrain; }
@@ -292,6 +327,19 @@ private:
     void ReleaseFormationTable();
     void ReleaseSoundSlots();
     cTrainSE* RequireTrainSE();
+    void ReadCourseModels(Engine::IFileReader* reader);
+    void ReadCourseMusic(Engine::IFileReader* reader);
+    void ReadCourseCarSuffix(Engine::IFileReader* reader);
+    void ReadCourseSkyLayers(Engine::IFileReader* reader);
+    void ReadCourseStarts(Engine::IFileReader* reader);
+    void ReadCourseRails(Engine::IFileReader* reader);
+    void ReadCourseStations(Engine::IFileReader* reader);
+    void ReadCourseCameraPaths(Engine::IFileReader* reader);
+    void ReadCourseTriggers(Engine::IFileReader* reader);
+    void ReadCourseCheckPoints(Engine::IFileReader* reader);
+    void ReadCourseRail(Engine::IFileReader* reader, s32 i);
+    Engine::IModelData* LoadCourseModel(const char* name);
+    cMapData* RequireMapData();
 
     bool BuildSavePath(char* out, s32 size, const char* name) const;
     void ReportSaveError(const char* name) const;
@@ -320,6 +368,8 @@ private:
     cSkyDoom* m_pSkyDoom;
     u8 m_bObjectsFollowCamera;
     cSnow* m_pSnow;
+    CourseModelLoader m_pfnCourseModelLoader;
+    void* m_pCourseModelContext;
     cChkStation* m_pChkStation;
     s32 m_nGoalTrain;
     Engine::IBitmapFont* m_pStationFont;
