@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "Core/Assert.h"
+#include "vant/MapData.h"
 #include "vant/cVant_Mgr.h"
 
-// The answers below that the race does not give yet stop with "未実装": the course's check
-// points, the train and car records, the script's hold on a train's speed and the view
-// composition arrive with the race session and its trains.
+// The answers below that the race does not give yet stop with "未実装": the train and car
+// records, the script's hold on a train's speed and the view composition arrive with the race
+// session and its trains.
 
 namespace {
 
@@ -15,6 +16,12 @@ const char kNotBuilt[] = "未実装";
 
 cComicRaceQuery g_Game;
 cComicRaceQuery* g_pQuery = &g_Game;
+
+cMapData* RequireCourse(cVant_Mgr* mgr) {
+    cMapData* course = mgr->GetMapData();
+    VANT_ASSERT(course != nullptr, "ポインタがNULLです");
+    return course;
+}
 
 // The train's state record, for its index check.
 void RequireTrain(cVant_Mgr* mgr, s32 train) { mgr->GetTrainState(train); }
@@ -29,9 +36,9 @@ cComicRaceQuery* cComicRaceQuery::Use(cComicRaceQuery* query) {
     return previous;
 }
 
-s32 cComicRaceQuery::GetCheckPointCount(cVant_Mgr*) { VANT_FATAL(kNotBuilt); }
+s32 cComicRaceQuery::GetCheckPointCount(cVant_Mgr* mgr) { return RequireCourse(mgr)->m_nCheckPointCount; }
 
-s32 cComicRaceQuery::GetCheckPointComic(cVant_Mgr*, s32) { VANT_FATAL(kNotBuilt); }
+s32 cComicRaceQuery::GetCheckPointComic(cVant_Mgr* mgr, s32 i) { return RequireCourse(mgr)->GetCheckPoint(i)->m_nComic; }
 
 s32 cComicRaceQuery::GetCarCount(cVant_Mgr* mgr, s32 train) {
     RequireTrain(mgr, train);
