@@ -7,6 +7,7 @@
 #include "CutInList.h"
 #include "image/Image.h"
 #include "image/TgaWriter.h"
+#include "vant/MapData.h"
 
 namespace {
 
@@ -147,9 +148,17 @@ TEST_F(Manager, TheCoursesLoadGivesEveryCheckPointItsRunner) {
     picture.hasAlpha = true;
     picture.rgba.assign(8 * 4 * 4, 0x80);
     PutFile("Vant/Comic/BG.tga", Engine::EncodeTga(picture, Engine::TgaKind::Rgba32, false));
-    m_Race.m_CheckPoints = {5, -1, 5, 6};
+    // The course's own check points, as the course reader leaves them.
+    cComicRaceQuery::Use(nullptr);
+    m_pMgr->CreateCourseData();
+    cMapData* course = m_pMgr->GetMapData();
+    course->CreateCheckPoints(4);
+    const s16 comics[] = {5, -1, 5, 6};
+    const Engine::Math::Vector3D zero(0.0f, 0.0f, 0.0f);
+    for (s32 i = 0; i < 4; ++i) course->GetCheckPoint(i)->Set(comics[i], 0, 0, zero, zero, zero);
     m_pApp->GetResourceManager()->Push(new cResRequest(cResRequest::kKindCourseComics));
     ASSERT_TRUE(m_pApp->WaitIdle());
+    cComicRaceQuery::Use(&m_Race);
     ASSERT_EQ(m_pComics->GetScriptCount(), 4);
     EXPECT_EQ(m_pComics->GetScriptData(0)->GetNumber(), 5);
     EXPECT_EQ(m_pComics->GetScriptData(1)->GetNumber(), -1);
