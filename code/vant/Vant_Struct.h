@@ -1,12 +1,14 @@
 #pragma once
 // Records of the racing game shared by the game manager, the trains and the race code: the
 // train types of the formation file, the per-train input masks, the camera state of a view,
-// the streamed sounds of a train, and the holders of a race's train and course state.
+// the streamed sounds of a train and the course of a race. The train and car state records are
+// in vant/TrainState.h and vant/CarState.h.
 #include "Engine/ISound.h"
 #include "Engine/Math.h"
 #include "Engine/Types.h"
 #include "Engine/ValueTypes.h"
 #include "Tween.h"
+#include "vant/TrainState.h"
 
 // ---------------------------------------------------------------------------------------------
 // Train types (編成情報)
@@ -277,14 +279,6 @@ public:
     Engine::IAudioStream* m_pStream;  // first field: the out pointer of its load request
     s8 m_nBlockCount;
     cStreamBlock* m_pBlock;
-};
-
-// The driving state of one race train. The race build creates one per train; so far it holds
-// nothing the game manager has to free.
-class cTrainState {
-public:
-    void FreeRailPos() {}
-    void FreeCarStates() {}
 };
 
 // The course of a race, read from the course map file by the race build.
