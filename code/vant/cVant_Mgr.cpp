@@ -116,6 +116,8 @@ cVant_Mgr::cVant_Mgr(cGlobalAccess* globalAccess)
       m_nPlaySeconds(0),
       m_pReplay(nullptr),
       m_pInputRecord(nullptr),
+      m_pfnRailFlags(nullptr),
+      m_pRailFlagContext(nullptr),
       m_SystemData(),
       m_KeyConfig() {
     m_BgmVolume.Jump(100.0f);
