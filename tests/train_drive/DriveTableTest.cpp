@@ -31,6 +31,7 @@ struct DriveRun {
     s32 driveKind = cVant_Mgr::kDriveHuman;
     std::vector<Check> checks;
     s32 zeroAt = -1;       // the first frame after which the speed is 0.0
+    u32 flagsAfter = 0;    // train flags after the last frame
 };
 
 class DriveTableTest : public DriveFixture {
@@ -80,6 +81,7 @@ protected:
                 ++next;
             }
         }
+        EXPECT_EQ(s->m_Flags, run.flagsAfter);
     }
 };
 
@@ -99,17 +101,18 @@ TEST_F(DriveTableTest, SpeedsFrameByFrame) {
          .checks = {{1, 3, 0.393999994f}}},
         {.what = "service brake", .step = Step::Brake, .startKmh = 100.0f, .notch = 3,
          .checks = {{1, 0, 1.84500003f}, {29, 0, 1.70500016f}, {30, 0, 1.6930002f}, {31, 0, 1.68100023f}},
-         .zeroAt = 172},
+         .zeroAt = 172, .flagsAfter = kTrainFlagBrake},
         {.what = "service brake of a CPU train", .step = Step::Brake, .startKmh = 100.0f,
-         .driveKind = cVant_Mgr::kDriveCpu, .checks = {{1, 0, 1.85000002f}}},
+         .driveKind = cVant_Mgr::kDriveCpu, .checks = {{1, 0, 1.85000002f}}, .flagsAfter = kTrainFlagBrake},
         {.what = "emergency brake", .step = Step::Emergency, .startKmh = 100.0f,
-         .checks = {{1, 0, 1.83000004f}, {10, 0, 1.65000021f}}, .zeroAt = 93},
+         .checks = {{1, 0, 1.83000004f}, {10, 0, 1.65000021f}}, .zeroAt = 93,
+         .flagsAfter = kTrainFlagBrake | kTrainFlagEmergency},
         {.what = "coast", .step = Step::Coast, .startKmh = 100.0f, .notch = 2, .checks = {{1000, 0, 1.83998644f}}},
         {.what = "coast, head derailed", .step = Step::Coast, .startKmh = 100.0f, .flags = kTrainFlagHeadDerailed,
-         .checks = {{111, 0, 0.74000001f}, {400, 0, 0.74000001f}}},
+         .checks = {{111, 0, 0.74000001f}, {400, 0, 0.74000001f}}, .flagsAfter = kTrainFlagHeadDerailed},
         {.what = "power, five cars derailed on a double-drag rail", .step = Step::Power, .startKmh = 100.0f,
          .notch = 5, .flags = kTrainFlagCarDerailed, .derailedCars = 5, .railFlags = 0x200,
-         .checks = {{1, 5, 1.7369231f}}},
+         .checks = {{1, 5, 1.7369231f}}, .flagsAfter = kTrainFlagCarDerailed},
         {.what = "catch up from 50 km/h", .step = Step::AccelerateTo80, .startKmh = 50.0f,
          .checks = {{1, 0, 0.939999998f}}},
         {.what = "catch up from 100 km/h", .step = Step::AccelerateTo80, .startKmh = 100.0f,
