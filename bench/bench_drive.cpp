@@ -77,6 +77,8 @@ struct DriveRace {
         manager->CreateCpuRouteMgr();
         manager->CreatePlayerInput();
         manager->CreateTrainSoundMgr();
+        manager->CreateCourseData();
+        manager->GetMapData()->CreateRails(1);
         for (s32 t = 0; t < kTrains; ++t) {
             cFormationInfo* info = manager->GetFormationInfo(t);
             cTrainState* state = manager->GetTrainState(t);

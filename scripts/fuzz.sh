@@ -1,23 +1,48 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for a few seconds: scripts/fuzz.sh [seconds]
+# Builds the fuzz targets with clang and runs each for a few seconds, as many side by side as
+# there are cores: scripts/fuzz.sh [seconds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 dir="$root/build-fuzz"
+jobs=$(nproc 2>/dev/null || echo 2)
 CC=clang-14 CXX=clang++-14 "$root/scripts/build.sh" "$dir" -DVANT_BUILD_FUZZ=ON \
-  -DVANT_BUILD_TESTS=OFF -DVANT_BUILD_BENCH=OFF -DVANT_BUILD_DATA=OFF -DCMAKE_CXX_COMPILER_LAUNCHER= -DCMAKE_C_COMPILER_LAUNCHER=
+  -DVANT_BUILD_TESTS=OFF -DVANT_BUILD_BENCH=OFF -DVANT_BUILD_DATA=OFF
 shopt -s nullglob
 targets=("$dir"/bin/fuzz_*)
-for target in "${targets[@]}"; do
+
+# One target: its corpus seeded from fuzz/seeds, its output in its own log.
+run_target() {
+  local target=$1 name corpus seeds
   name=$(basename "$target")
   corpus="$dir/corpus/$name"
   mkdir -p "$corpus"
   seeds="$root/fuzz/seeds/${name#fuzz_}"
-  [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
-  echo "-- $name (${seconds}s)"
-  "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" >"$dir/$name.log" 2>&1 || {
-    tail -n 40 "$dir/$name.log"
-    exit 1
-  }
+  if [ -d "$seeds" ]; then cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true; fi
+  "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" >"$dir/$name.log" 2>&1
+}
+
+declare -A running=()
+failed=()
+# Waits for one running target and notes it when it failed.
+reap_one() {
+  local pid
+  wait -n -p pid "${!running[@]}" && status=0 || status=$?
+  [ "$status" -eq 0 ] || failed+=("${running[$pid]}")
+  unset "running[$pid]"
+}
+
+echo "-- ${#targets[@]} targets, ${seconds}s each, up to $jobs at a time"
+for target in "${targets[@]}"; do
+  while [ "${#running[@]}" -ge "$jobs" ]; do reap_one; done
+  run_target "$target" &
+  running[$!]=$(basename "$target")
 done
+while [ "${#running[@]}" -gt 0 ]; do reap_one; done
+
+for name in "${failed[@]}"; do
+  echo "-- $name failed:"
+  tail -n 40 "$dir/$name.log"
+done
+[ "${#failed[@]}" -eq 0 ] || exit 1
 echo "fuzz: ${#targets[@]} targets ran clean"

@@ -10,6 +10,10 @@
 namespace {
 
 constexpr s32 kPushed = 2;  // pushed this frame
+// The status window's texts are drawn at this size so that they fit its fixed places: a name of
+// five wide characters in the 100 pixels before "SP", the hit points in the 15 pixels above the
+// gauge. The application font is shared, so its own size is put back after each redraw.
+constexpr s32 kStatusTextSize = 16;
 const cArgbColor kWhite(255, 255, 255, 255);
 const cArgbColor kBlack(0, 0, 0, 255);
 const cArgbColor kTransparent(0, 0, 0, 0);
@@ -110,6 +114,8 @@ cArgbColor cRpgBtlStateWnd::GaugeColor(f32 ratio) {
 void cRpgBtlStateWnd::Redraw() {
     CApplication* app = cGlobalAccess::GetApp();
     Engine::IBitmapFont* font = app ? app->GetFont() : nullptr;
+    const s32 fontSize = font ? font->GetSize() : 0;
+    if (font) font->SetSize(kStatusTextSize);
     BeginRedraw(font);
     Engine::IRenderer* renderer = Renderer();
     for (s32 i = 0; i < m_pBtlMgr->GetPartyCount(); ++i) {
@@ -129,6 +135,7 @@ void cRpgBtlStateWnd::Redraw() {
         font->DrawText(text, 160.0f, y0, c, -1);
     }
     EndRedraw(font);
+    if (font) font->SetSize(fontSize);
 }
 
 // ---------------------------------------------------------------------------------------------

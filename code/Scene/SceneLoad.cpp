@@ -2,13 +2,12 @@
 
 #include <cstdio>
 
-#include "Core/Assert.h"
-#include "Core/CResourceManager.h"
-#include "GlobalAccess.h"
+#include "Scene/SceneLoadStates.h"
 
 namespace {
 
-const cArgbColor kBlack(0, 0, 0, 255);
+// A new top menu; the parent's next-scene id is not read.
+CSceneBase* MakeTopMenu(CApplication* app, CSceneBase* /*parent*/) { return CSceneBase::CreateTopMenu(app); }
 
 void PrintSceneLine(const char* line) {
     std::fputs(line, stdout);
@@ -19,35 +18,13 @@ void PrintSceneLine(const char* line) {
 
 CSceneLoad::CSceneLoad(CApplication* app) : CSceneBase(app) {
     PrintSceneLine("SCENE BOOT : CSceneLoad\n");
-    SetState(kStateFadeIn);
-    cGlobalAccess::FadeIn(kFadeFrames, kBlack);
+    cSceneLoadStates::Begin(this);
 }
 
 CSceneLoad::~CSceneLoad() { PrintSceneLine("SCENE EXIT : CSceneLoad\n"); }
 
 s32 CSceneLoad::Update() {
-    switch (GetState()) {
-        case kStateFadeIn:
-            if (!cGlobalAccess::IsFading()) SetState(kStateWaitLoader);
-            break;
-        case kStateWaitLoader:
-            if (!GetResourceManager()->IsBusy()) {
-                OnLoaderIdle();
-                cGlobalAccess::FadeOut(kFadeFrames, kBlack);
-                SetState(kStateFadeOut);
-            }
-            break;
-        case kStateFadeOut:
-            if (!cGlobalAccess::IsFading()) {
-                Exit();
-                CSceneBase* parent = GetParent();
-                VANT_ASSERT(parent != nullptr, "ポインタがNULLです");
-                parent->AddChild(CreateTopMenu(GetApp()));
-            }
-            break;
-        default:
-            break;
-    }
+    if (cSceneLoadStates::Step(this)) cSceneLoadStates::ReplaceScene(this, &MakeTopMenu);
     return CSceneBase::Update();
 }
 

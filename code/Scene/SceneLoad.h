@@ -6,8 +6,6 @@
 
 class CSceneLoad : public CSceneBase {
 public:
-    enum : s32 { kStateFadeIn = 1, kStateWaitLoader = 2, kStateFadeOut = 3, kFadeFrames = 30 };
-
     explicit CSceneLoad(CApplication* app);
     ~CSceneLoad() override;
 

@@ -4,17 +4,20 @@
 
 #include "Application.h"
 #include "Core/Assert.h"
-#include "Core/CResourceManager.h"
 #include "GlobalAccess.h"
+#include "Scene/SceneLoadStates.h"
 #include "vant/cVant_Mgr.h"
 
 namespace {
 
-const cArgbColor kBlack(0, 0, 0, 255);
-
 void PrintSceneLine(const char* line) {
     std::fputs(line, stdout);
     std::fflush(stdout);
+}
+
+// The scene of the parent's next-scene id.
+CSceneBase* MakeNextScene(CApplication* app, CSceneBase* parent) {
+    return CSceneLoad_Vant::CreateNextScene(app, parent->GetNextSceneId());
 }
 
 s32 CountOpenCharacters(cVant_Mgr* mgr) {
@@ -43,8 +46,7 @@ CSceneLoad_Vant::CSceneLoad_Vant(CApplication* app, s32 target, s32 /*flag*/) : 
     m_pGameMgr = GetGameManager();
     VANT_ASSERT(m_pGameMgr != nullptr, "ゲームマネージャーが取得できませんでした");
     Prepare(target);
-    SetState(kStateFadeIn);
-    cGlobalAccess::FadeIn(kFadeFrames, kBlack);
+    cSceneLoadStates::Begin(this);
 }
 
 CSceneLoad_Vant::~CSceneLoad_Vant() { PrintSceneLine("SCENE EXIT : CSceneLoad_Vant\n"); }
@@ -102,31 +104,8 @@ void CSceneLoad_Vant::PrepareTitleDemo(cVant_Mgr* mgr) {
 }
 
 s32 CSceneLoad_Vant::Update() {
-    switch (GetState()) {
-        case kStateFadeIn:
-            if (!cGlobalAccess::IsFading()) SetState(kStateWaitLoader);
-            break;
-        case kStateWaitLoader:
-            if (!GetResourceManager()->IsBusy()) {
-                OnLoaderIdle();
-                cGlobalAccess::FadeOut(kFadeFrames, kBlack);
-                SetState(kStateFadeOut);
-            }
-            break;
-        case kStateFadeOut:
-            if (!cGlobalAccess::IsFading()) ReplaceWithNextScene();
-            break;
-        default:
-            break;
-    }
+    if (cSceneLoadStates::Step(this)) cSceneLoadStates::ReplaceScene(this, &MakeNextScene);
     return CSceneBase::Update();
-}
-
-void CSceneLoad_Vant::ReplaceWithNextScene() {
-    Exit();
-    CSceneBase* parent = GetParent();
-    VANT_ASSERT(parent != nullptr, "ポインタがNULLです");
-    parent->AddChild(CreateNextScene(GetApp(), parent->GetNextSceneId()));
 }
 
 void CSceneLoad_Vant::Draw() {

@@ -8,7 +8,6 @@
 
 class CSceneLoad_Vant : public CSceneBase {
 public:
-    enum : s32 { kStateFadeIn = 1, kStateWaitLoader = 2, kStateFadeOut = 3, kFadeFrames = 30 };
     enum : s32 { kDemoTrains = 3, kDemoCharacters = 10, kDemoMinOpen = 5, kDemoRedraws = 10 };
 
     // `flag` is accepted and not read.
@@ -38,7 +37,6 @@ public:
 
 private:
     void Prepare(s32 target);
-    void ReplaceWithNextScene();
 
     cVant_Mgr* m_pGameMgr;
 };

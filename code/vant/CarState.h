@@ -6,7 +6,7 @@
 #include "Engine/Math.h"
 #include "Engine/Types.h"
 #include "Tween.h"
-#include "vant/RailPos.h"
+#include "vant/MapData.h"
 #include "vant/TrainFlags.h"
 
 // ---------------------------------------------------------------------------------------------

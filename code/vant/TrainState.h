@@ -38,7 +38,6 @@ struct cCpuBehaviour {
 class cTrainState {
 public:
     cTrainState();
-    ~cTrainState() {}
 
     // The start values of a race; the car arrays are forgotten, not freed (their owner frees
     // them first), and the derailed-car count is left to the status pass.

@@ -8,6 +8,8 @@
 #include "Engine/Types.h"
 #include "Engine/ValueTypes.h"
 #include "Tween.h"
+#include "vant/InputRecord.h"
+#include "vant/MapData.h"
 #include "vant/TrainState.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -218,16 +220,6 @@ private:
 // Race state records
 // ---------------------------------------------------------------------------------------------
 
-// The input masks of one train in one frame: what the pads gave, what the CPU driver decided,
-// what the replay stores and plays back.
-struct cInputRecord {
-    u32 m_nPushed;
-    u32 m_nHeld;
-    u32 m_nReleased;
-
-    void Clear() { m_nPushed = m_nHeld = m_nReleased = 0; }
-};
-
 // Camera of one view: its mode (placed by the race session and the trains), the event camera
 // and the script-driven tweens.
 class cCameraState {
@@ -281,5 +273,4 @@ public:
     cStreamBlock* m_pBlock;
 };
 
-// The course of a race, read from the course map file by the race build.
-class cMapData {};
+// The course of a race (cMapData and its records) lives in vant/MapData.h.

@@ -121,6 +121,41 @@ public:
     cTrainState* GetTrainState(s32 train);
     cInputRecord* GetInputRecord(s32 train);
 
+    // ---- the course ("Rail%03d.bin" of the map number, folder "Vant") ----
+    // Race build steps: a fresh course record (a course still held is fatal) and the sky dome
+    // table; the race teardown frees them again (nothing when absent).
+    void CreateCourseData();
+    void ReleaseCourseData();
+    void CreateSkyDoom();
+    void ReleaseSkyDoom();
+    cSkyDoom* GetSkyDoom() { return m_pSkyDoom; }
+    // Waits for an idle loader, then reads the course file of the map number into the fresh
+    // course record, loading the course models at once. Every failure is fatal.
+    void LoadCourse();
+    // Frees what the course record holds (the record stays).
+    void FreeCourse();
+    // Stores the version, then reads the ten sections in file order.
+    void ReadCourseSections(Engine::IFileReader* reader, u8 version);
+    // Where course models come from: by default the renderer loads them from "Vant/Model";
+    // tools, tests and benchmarks may hand in their own loader (null restores the default).
+    using CourseModelLoader = Engine::IModelData* (*)(void* context, const char* name);
+    void SetCourseModelLoader(CourseModelLoader loader, void* context) {
+        m_pfnCourseModelLoader = loader;
+        m_pCourseModelContext = context;
+    }
+
+    // ---- snow (nothing in the game creates it) ----
+    // A snow effect of `count` flakes made from `model` (borrowed); one already there is fatal.
+    void CreateSnow(s32 count, Engine::IModelData* model);
+    void InitSnow(const Engine::Math::Vector3D& centre);
+    // Steps the flakes when there is snow.
+    void UpdateSnow(const Engine::Math::Vector3D& centre, const Engine::Math::Vector3D& second,
+                    const Engine::Math::Vector3D& heading);
+    void ReleaseSnow();
+    // 0 without snow.
+    s32 GetSnowCount() const;
+    cSnow* GetSnow() { return m_pSnow; }
+
     // ---- race build steps of the trains' drivers (each object already there is fatal) ----
     // One train state per train of the race, with the cars of its formation.
     void CreateTrainStates();
@@ -144,11 +179,6 @@ public:
     void SetSpeed(s32 train, f32 speed);
     // With kTrainFlagSmoothing among the bits, every car starts its long run-down either way.
     void SetTrainFlag(s32 train, u32 bits, bool on);
-    // The flag word of course rail `rail` as the drive model reads it. The course records are
-    // not read yet: the flags come from the source handed in, 0 without one.
-    u32 GetRailFlags(s32 rail);
-    using RailFlagSource = u32 (*)(void* context, s32 rail);
-    void SetRailFlagSource(RailFlagSource source, void* context);
 
     // ---- race objects (null while no race is built) ----
     cMapData* GetMapData() { return m_pMapData; }
@@ -312,6 +342,19 @@ private:
     void ReleaseFormationTable();
     void ReleaseSoundSlots();
     cTrainSE* RequireTrainSE();
+    void ReadCourseModels(Engine::IFileReader* reader);
+    void ReadCourseMusic(Engine::IFileReader* reader);
+    void ReadCourseCarSuffix(Engine::IFileReader* reader);
+    void ReadCourseSkyLayers(Engine::IFileReader* reader);
+    void ReadCourseStarts(Engine::IFileReader* reader);
+    void ReadCourseRails(Engine::IFileReader* reader);
+    void ReadCourseStations(Engine::IFileReader* reader);
+    void ReadCourseCameraPaths(Engine::IFileReader* reader);
+    void ReadCourseTriggers(Engine::IFileReader* reader);
+    void ReadCourseCheckPoints(Engine::IFileReader* reader);
+    void ReadCourseRail(Engine::IFileReader* reader, s32 i);
+    Engine::IModelData* LoadCourseModel(const char* name);
+    cMapData* RequireMapData();
     void ApplyDerailDrag(cTrainState* state, cFormationInfo* info, f32 dt);
 
     bool BuildSavePath(char* out, s32 size, const char* name) const;
@@ -341,6 +384,8 @@ private:
     cSkyDoom* m_pSkyDoom;
     u8 m_bObjectsFollowCamera;
     cSnow* m_pSnow;
+    CourseModelLoader m_pfnCourseModelLoader;
+    void* m_pCourseModelContext;
     cChkStation* m_pChkStation;
     s32 m_nGoalTrain;
     Engine::IBitmapFont* m_pStationFont;
@@ -377,8 +422,6 @@ private:
     s32 m_nPlaySeconds;
     cReplay* m_pReplay;
     cInputRecord* m_pInputRecord;
-    RailFlagSource m_pfnRailFlags;
-    void* m_pRailFlagContext;
     cSystemData m_SystemData;
     cKeyConfig m_KeyConfig;
 };

@@ -14,10 +14,6 @@ namespace {
 
 const char kBadParameter[] = "パラメーターが異常です";
 
-// Rail flags the power step reads under the head car.
-constexpr u32 kRailDoubleDrag = 0x200;  // derailment drag counts twice
-constexpr u32 kRailHighFloor = 0x1000;  // the derailed floor speed is 1.5 times higher
-
 constexpr f32 kCoastLoss = 0.00001f;         // speed lost per time unit while coasting
 constexpr f32 kStrongBrakeAfter = 30.0f;     // continuous service braking switches to the strong rate
 constexpr s8 kBrakeNotchService = 4;
@@ -60,15 +56,6 @@ void Accelerate(cTrainState* state, cFormationInfo* info, f32 notchSpeed, f32 dt
 }
 
 }  // namespace
-
-// ---- rail flags ----
-
-void cVant_Mgr::SetRailFlagSource(RailFlagSource source, void* context) {
-    m_pfnRailFlags = source;
-    m_pRailFlagContext = context;
-}
-
-u32 cVant_Mgr::GetRailFlags(s32 rail) { return m_pfnRailFlags ? m_pfnRailFlags(m_pRailFlagContext, rail) : 0; }
 
 // ---- per frame ----
 
@@ -115,11 +102,12 @@ void cVant_Mgr::PowerStep(s32 train, f32 dt) {
 }
 
 // The derailment drag of the power step. A train at or above the derailed floor speed is held
-// there; one that reaches 0 while derailed stops for good.
+// there; one that reaches 0 while derailed stops for good. On a heavy-brake rail the drag counts
+// twice; a fast rail raises the floor to 1.5 times its speed.
 void cVant_Mgr::ApplyDerailDrag(cTrainState* state, cFormationInfo* info, f32 dt) {
     const s32 rail = HeadRail(state);
-    const u32 railFlags = rail >= 0 ? GetRailFlags(rail) : 0;
-    const f32 k = (railFlags & kRailDoubleDrag) ? 2.0f : 1.0f;
+    const u32 railFlags = rail >= 0 ? RequireMapData()->GetRail(rail)->m_nFlags : 0;
+    const f32 k = (railFlags & kRailHeavyBrake) ? 2.0f : 1.0f;
     const f32 before = state->m_Speed;
     if (state->TestFlag(kTrainFlagHeadDerailed)) {
         state->m_Speed = state->m_Speed - info->m_HeadDerailDrag * dt * k;
@@ -132,7 +120,7 @@ void cVant_Mgr::ApplyDerailDrag(cTrainState* state, cFormationInfo* info, f32 dt
     }
     if (rail >= 0) {
         const f32 floor =
-            (railFlags & kRailHighFloor) ? info->m_DerailFloorSpeed * 1.5f : info->m_DerailFloorSpeed;
+            (railFlags & kRailFast) ? info->m_DerailFloorSpeed * 1.5f : info->m_DerailFloorSpeed;
         if (before >= floor && state->m_Speed < floor) {
             state->m_Speed = floor;
         }

@@ -48,6 +48,14 @@ void ReadWords(std::FILE* file, u32* const* words, s32 count) {
     }
 }
 
+// True for a file that ends inside the signature field and whose bytes are the field's first
+// bytes: the new form cut short, which must not be read as the older form's sets.
+bool IsCutSignature(const char* field, std::size_t got) {
+    char expected[kSignatureSize] = {};
+    std::memcpy(expected, kSystemSignature, kSignatureLength);
+    return got > 0 && got < std::size_t(kSignatureSize) && std::memcmp(field, expected, got) == 0;
+}
+
 bool WriteWhole(const char* path, const u8* bytes, std::size_t size) {
     cSaveFileWriter writer;
     return writer.Open(path) && writer.Write(bytes, size) && writer.Commit();
@@ -104,12 +112,12 @@ void cVant_Mgr::LoadSystem() {
         SaveSystem();
         return;
     }
-    // The field is compared as text, whatever the read returned: a file cut inside it is
-    // still the new form, with every set at its default.
     char signature[kSignatureSize] = {};
     std::fseek(file, 0, SEEK_SET);
-    (void)std::fread(signature, 1, sizeof signature, file);
-    if (std::strncmp(signature, kSystemSignature, kSignatureLength) == 0) {
+    const std::size_t got = std::fread(signature, 1, sizeof signature, file);
+    if (IsCutSignature(signature, got)) {
+        // A new-form file cut inside its signature holds no set: every set keeps its default.
+    } else if (std::strncmp(signature, kSystemSignature, kSignatureLength) == 0) {
         u32* const sets[] = {&m_SystemData.m_nChars, &m_SystemData.m_nStories, &m_SystemData.m_nModes,
                              &m_SystemData.m_nCourses};
         ReadWords(file, sets, 4);

@@ -5,15 +5,13 @@
 // start their cycle at several frames to show that the outcome does not hang on the loading time.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "Application.h"
 #include "BattleScripts.h"
+#include "InProcessRoad.h"
 #include "Core/CResourceManager.h"
 #include "Core/cGameObjMgr.h"
 #include "Engine/Headless.h"
@@ -30,25 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr unsigned kFrameLimit = 20000;
 
-CSceneBase* FindSceneIn(CSceneBase* scene, s32 id) {
-    for (; scene; scene = scene->GetNext()) {
-        if (scene->GetSceneId() == id) return scene;
-        if (CSceneBase* found = FindSceneIn(scene->GetChild(), id)) return found;
-    }
-    return nullptr;
-}
-
-class RoadApp : public CApplication {
-public:
-    bool Start() { return StartUp(); }
-    bool Frame() { return RunOneFrame(); }
-    CSceneBase* Find(s32 id) { return FindSceneIn(m_pSceneRoot, id); }
-    cRpgMgr* Battle() {
-        auto* scene = dynamic_cast<cSceneRpgBtl*>(Find(kSceneBattle));
-        return scene ? scene->GetBattleManager() : nullptr;
-    }
-};
-
 // What one road showed.
 struct Road {
     bool battleSeen = false;
@@ -63,21 +42,7 @@ struct Road {
 
 class BattleRoad : public testing::TestWithParam<unsigned> {
 protected:
-    BattleRoad() : m_Previous(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "vant_road_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        m_Root = pattern;
-        fs::current_path(m_Root);
-        setenv("VANT_ENGINE", "headless", 1);
-        setenv("VANT_FRAMES", std::to_string(kFrameLimit).c_str(), 1);
-        setenv("VANT_DATA", VANT_BIN_DIR, 1);
-    }
-    ~BattleRoad() override {
-        fs::current_path(m_Previous);
-        unsetenv("VANT_INPUT");
-        std::error_code error;
-        fs::remove_all(m_Root, error);
-    }
+    BattleRoad() : m_Folder(kFrameLimit) {}
 
     void SetUp() override {
 #ifndef VANT_SAMPLE_DATA_BUILT
@@ -86,18 +51,13 @@ protected:
     }
 
     Road Play(const BattleCycle& cycle) {
-        const fs::path script = fs::path(m_Root) / "input.txt";
-        std::ofstream(script) << BattleScript(cycle, GetParam(), kFrameLimit - 100);
-        setenv("VANT_INPUT", script.c_str(), 1);
+        m_Folder.UseInput(BattleScript(cycle, GetParam(), kFrameLimit - 100));
         Road road;
         RoadApp app;
         if (!app.Start()) return road;
-        while (app.Frame()) {
-            Watch(app, road);
-            // Paced like a real frame while the loader works, so a slow loader (a busy machine)
-            // costs time, not the frames of the limit.
-            if (app.GetResourceManager()->IsBusy()) usleep(1000);
-        }
+        // A headless frame waits for the loader to run out of work: no pacing is needed for
+        // the loading to fit in the frames of the limit.
+        while (app.Frame()) Watch(app, road);
         road.quit = Engine::Headless::IsQuitRequested(app.GetCore());
         road.frames = app.GetCore()->GetFrameCount();
         return road;
@@ -129,8 +89,7 @@ protected:
         EXPECT_LT(road.frames, kFrameLimit);
     }
 
-    fs::path m_Previous;
-    std::string m_Root;
+    RoadFolder m_Folder;
 };
 
 TEST_P(BattleRoad, AttackingWinsTheBattleAndTheTopMenuQuits) {

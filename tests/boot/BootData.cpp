@@ -130,7 +130,7 @@ void BootData::WritePacks() const {
 }
 
 RunResult RunGame(const std::string& startFolder, const std::string& dataFolder, unsigned frames,
-                  const std::string& inputScript) {
+                  const std::string& inputScript, bool noDisplay) {
     const fs::path outPath = fs::path(startFolder) / ".run_out";
     const fs::path errPath = fs::path(startFolder) / ".run_err";
     const std::string program = std::string(VANT_BIN_DIR) + "/vantgame";
@@ -142,7 +142,13 @@ RunResult RunGame(const std::string& startFolder, const std::string& dataFolder,
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(startFolder.c_str()) != 0) {
             _exit(127);
         }
-        setenv("VANT_ENGINE", "headless", 1);
+        if (noDisplay) {
+            unsetenv("VANT_ENGINE");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        } else {
+            setenv("VANT_ENGINE", "headless", 1);
+        }
         setenv("VANT_FRAMES", std::to_string(frames).c_str(), 1);
         setenv("VANT_DATA", dataFolder.c_str(), 1);
         if (inputScript.empty()) {

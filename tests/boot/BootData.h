@@ -33,5 +33,6 @@ struct RunResult {
 
 // Runs the built program headless in `startFolder`: VANT_ENGINE=headless, VANT_FRAMES,
 // VANT_DATA = dataFolder and VANT_INPUT = inputScript when not empty.
+// With `noDisplay` the run names no backend and has no display, as on a machine without one.
 RunResult RunGame(const std::string& startFolder, const std::string& dataFolder, unsigned frames,
-                  const std::string& inputScript);
+                  const std::string& inputScript, bool noDisplay = false);

@@ -13,7 +13,6 @@
 #include "BootData.h"
 #include "Core/CResourceManager.h"
 #include "Engine/Headless.h"
-#include "Platform/Time.h"
 #include "support/FatalCatcher.h"
 #include "Scene/SceneDebugMenu.h"
 #include "Scene/SceneLoad_Vant.h"
@@ -120,11 +119,8 @@ TEST_F(BootInProcess, TheOverlayFadesOutTenStepsAFrameOnceTheLoaderIsIdleAndItsT
     TestApp app;
     ASSERT_TRUE(app.Start());
     app.Frames(1);
-    // Headless frames are not paced: let the top menu's sounds arrive first.
-    for (int waited = 0; app.GetResourceManager()->IsBusy() && waited < 5000; ++waited) {
-        app.Frames(1);
-        Sleep(1);
-    }
+    // Let the top menu's sounds arrive first: a headless frame waits for the loader's work.
+    for (int waited = 0; app.GetResourceManager()->IsBusy() && waited < 100; ++waited) app.Frames(1);
     ASSERT_FALSE(app.GetResourceManager()->IsBusy());
     const s32 start = app.GetOverlayAlpha();
     for (s32 k = 1; k <= 26; ++k) {

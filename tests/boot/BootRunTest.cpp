@@ -78,6 +78,26 @@ TEST_F(BootRun, TheFrameLimitEndsARunWithoutInputAndTheSaveFilesStay) {
     ExpectLinesInOrder(second.out, {"SCENE BOOT : CSceneDebugMenu", "SCENE EXIT : CSceneDebugMenu"});
 }
 
+TEST_F(BootRun, WithoutADisplayTheRunSaysOnceThatItRunsHeadlessAndGoesOnAsBefore) {
+#ifndef VANT_HAVE_SDL
+    GTEST_SKIP() << "built without the window backend: there is no display to miss";
+#endif
+    const RunResult run = RunGame(data.Root(), data.Root(), 5, "", true);
+    ASSERT_TRUE(run.exited) << "signal " << run.signal;
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::size_t at = run.err.find("no window opens");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("no window opens", at + 1), std::string::npos) << "said once\n" << run.err;
+    EXPECT_NE(run.err.find("VANT_ENGINE"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("VANT_FRAMES"), std::string::npos) << run.err;
+    ExpectLinesInOrder(run.out, {"SCENE BOOT : CSceneDebugMenu", "SCENE EXIT : CSceneDebugMenu"});
+
+    // A run that names the headless backend chose it: nothing to say.
+    const RunResult named = RunGame(data.Root(), data.Root(), 5, "");
+    ASSERT_TRUE(named.exited);
+    EXPECT_EQ(named.err.find("no window opens"), std::string::npos) << named.err;
+}
+
 // The boot data holds no battle data: the battle scene starts and stops clearly at its font.
 TEST_F(BootRun, TheTitleItemStartsTheBattleWhichStopsClearlyWithoutItsData) {
     data.WriteText("input.txt", Press(40, kZ));

@@ -1,4 +1,4 @@
-// Sound effects in the mixer: channel timing, restarts, volumes, pan, held loops, bad channels.
+// Sound effects in the mixer: channel timing, restarts, volumes, pan, sums, held loops, bad channels.
 #include <gtest/gtest.h>
 
 #include "AudioTestUtil.h"
@@ -101,20 +101,24 @@ TEST_F(SoundEffectTest, VolumeAndPanScaleEachSide) {
     }
 }
 
-TEST_F(SoundEffectTest, ChannelsAndSoundsAddUpAndClipAtTheSampleRange) {
+TEST_F(SoundEffectTest, ChannelsAndSoundsAddUpAndStayBelowFullScale) {
     SoundEffect* fx = Make(1, 44100, Constant(1, 1000, 12000), 3);
     fx->Play(0, 0);
     fx->Play(1, 0);
     EXPECT_EQ(Mix(1)[0], 24000);
     fx->Play(2, 0);
-    EXPECT_EQ(Mix(1)[0], 32767);
+    const s16 three = Mix(1)[0];
+    EXPECT_GT(three, 24000);
+    EXPECT_LT(three, 32767);
     SoundEffect* low = new SoundEffect(m_pMixer, PcmFormat{1, 44100}, Constant(1, 1000, -30000), 2);
     low->Play(0, 0);
     low->Play(1, 0);
     fx->Stop(0);
     fx->Stop(1);
     fx->Stop(2);
-    EXPECT_EQ(Mix(1)[1], -32768);
+    const s16 two = Mix(1)[1];
+    EXPECT_LT(two, -24000);
+    EXPECT_GT(two, -32768);
     low->Release();
 }
 

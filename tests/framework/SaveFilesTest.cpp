@@ -123,19 +123,27 @@ TEST_F(SaveFilesTest, SavedUnlocksAndPadMapComeBackInTheNextRun) {
 }
 
 TEST_F(SaveFilesTest, OlderShortAndDamagedSystemFilesKeepWhatTheyDoNotHoldWhole) {
-    const struct {
-        const char* what;
+    struct Row {
+        std::string what;
         std::vector<u8> bytes;
         u32 chars, stories, modes, courses;
-    } rows[] = {
+    };
+    std::vector<Row> rows = {
         {"older form", Words({0x7FF, 0x7F, 0x7F}), 0x7FF, 0x7F, 0x7F, 1},
         {"ends after the stories", Concat(Signature(), Words({0x7, 0x3})), 0x7, 0x3, 0, 1},
         {"cut inside the stories", Concat(Concat(Signature(), Words({0x7})), {0x3, 0x0}), 0x7, 1, 0, 1},
-        {"cut inside the signature", {'V', 'A', 'N', 'T', '_', 'S', 'Y', 'S'}, 1, 1, 0, 1},
         {"older form cut inside the first set", {0xFF, 0x07, 0x00}, 1, 1, 0, 1},
+        {"older form cut inside the stories", {0xFF, 0x07, 0x00, 0x00, 0x7F, 0x00, 0x00}, 0x7FF, 1, 0, 1},
         {"empty", {}, 1, 1, 0, 1},
         {"new form in full", Concat(Concat(Signature(), Words({0x3, 0x2, 0x1, 0x6})), std::vector<u8>(32, 0)), 3, 2, 1, 6},
     };
+    // A new-form file cut after 1 to 9 bytes of its signature field: never the older form's sets
+    // (from 4 bytes on, "VANT" read as a character set would unlock characters).
+    const std::vector<u8> full = Concat(Concat(Signature(), Words({0x7FF, 0x7F, 0x7F, 0x7})), std::vector<u8>(32, 0));
+    for (std::size_t cut = 1; cut <= 9; ++cut) {
+        rows.push_back({"cut after " + std::to_string(cut) + " bytes of the signature",
+                        std::vector<u8>(full.begin(), full.begin() + std::ptrdiff_t(cut)), 1, 1, 0, 1});
+    }
     for (const auto& row : rows) {
         WriteFileBytes(SystemPath(), row.bytes);
         Data()->OpenChar(9);  // whatever the record held before is dropped by the read

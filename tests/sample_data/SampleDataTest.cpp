@@ -330,7 +330,7 @@ TEST_F(SampleDataTest, BattleFieldHasThePartyAndEnemyPositions) {
     EXPECT_LT(Engine::Math::Vector3D(0, 0, 1).TransformNormal(rest[size_t(enemy)]).x, -0.9f);
 }
 
-// The folders the battle loads an anime file's pictures, models and sounds from.
+// The folders the battle and the race display load an anime file's pictures, models and sounds from.
 constexpr const char* kAnimeImageFolder = "Vant/Img";
 constexpr const char* kAnimeModelFolder = "Vant/Model";
 constexpr const char* kAnimeSoundFolder = "Vant/SE";

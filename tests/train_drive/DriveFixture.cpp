@@ -89,7 +89,8 @@ void DriveFixture::BuildRace(const std::vector<formation::Formation>& formations
     manager->CreateCpuRouteMgr();
     manager->CreatePlayerInput();
     manager->CreateTrainSoundMgr();
-    manager->SetRailFlagSource([](void* context, s32) { return *static_cast<u32*>(context); }, &railFlags);
+    manager->CreateCourseData();
+    manager->GetMapData()->CreateRails(1);
     for (s32 t = 0; t < trains; ++t) {
         cFormationInfo* info = manager->GetFormationInfo(t);
         State(t)->SetStartValues(info->m_GaugeFull, info->m_PressureFull, manager->GetDriveKind(t));

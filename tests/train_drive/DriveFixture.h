@@ -2,8 +2,8 @@
 // What the drive tests stand on: an application on a headless core with both players' pads,
 // whose file access mounts "Vant_Data" under a fresh temporary folder holding a formation file
 // written with the formation writer; a game manager created on it with the race's trains,
-// their states, the pad sampler, the CPU driver and the train sound manager; and the rail
-// under every head car, whose flags the test chooses.
+// their states, the pad sampler, the CPU driver and the train sound manager; and a course of
+// one rail under every head car, whose flags the test chooses.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,11 +45,11 @@ protected:
     void BuildOneTrain() { BuildRace({SixCarFormation()}, 1); }
 
     cTrainState* State(s32 train = 0) { return manager->GetTrainState(train); }
+    void SetRailFlags(u32 flags) { manager->GetMapData()->SetRailFlags(0, flags); }
     cFormationInfo* Info(s32 train = 0) { return manager->GetFormationInfo(train); }
 
     std::string m_Root;
     std::unique_ptr<DriveTestApp> app;
     std::unique_ptr<cVant_Mgr> manager;
-    u32 railFlags = 0;  // the flag word of every rail
     ScopedFatalThrow fatal;
 };

@@ -47,13 +47,13 @@ TEST_F(DriveModelTest, DerailedTrainPoweringIsHeldAtTheFloorOfItsRail) {
         f32 held;
     } rows[] = {
         {"plain rail", 0, 0, 0.74000001f},
-        {"rail 0x1000: 1.5 times the floor", 0, 0x1000, 0.74000001f * 1.5f},
-        {"head off the rails: no floor", -1, 0x1000, 0.0f},
+        {"fast rail: 1.5 times the floor", 0, kRailFast, 0.74000001f * 1.5f},
+        {"head off the rails: no floor", -1, kRailFast, 0.0f},
     };
     for (const auto& row : rows) {
         // Five derailed cars pull harder than the notch accelerates.
         cTrainState* s = Start(100.0f, 5, kTrainFlagCarDerailed, 5);
-        railFlags = row.railFlags;
+        SetRailFlags(row.railFlags);
         s->GetCarState(0)->m_Track[0].m_Bogie[0].m_FrontRailPos.m_nRail = row.headRail;
         EXPECT_EQ(Power(200), row.held) << row.what;
         EXPECT_EQ(s->TestFlag(kTrainFlagStopped), row.held == 0.0f) << row.what;

@@ -60,7 +60,7 @@ protected:
         s->m_Notch = run.notch;
         s->m_Flags = run.flags;
         s->m_DerailedCars = run.derailedCars;
-        railFlags = run.railFlags;
+        SetRailFlags(run.railFlags);
         s32 last = 0;
         for (const Check& c : run.checks) last = std::max(last, c.frame);
         last = std::max(last, run.zeroAt);
@@ -111,7 +111,7 @@ TEST_F(DriveTableTest, SpeedsFrameByFrame) {
         {.what = "coast, head derailed", .step = Step::Coast, .startKmh = 100.0f, .flags = kTrainFlagHeadDerailed,
          .checks = {{111, 0, 0.74000001f}, {400, 0, 0.74000001f}}, .flagsAfter = kTrainFlagHeadDerailed},
         {.what = "power, five cars derailed on a double-drag rail", .step = Step::Power, .startKmh = 100.0f,
-         .notch = 5, .flags = kTrainFlagCarDerailed, .derailedCars = 5, .railFlags = 0x200,
+         .notch = 5, .flags = kTrainFlagCarDerailed, .derailedCars = 5, .railFlags = kRailHeavyBrake,
          .checks = {{1, 5, 1.7369231f}}, .flagsAfter = kTrainFlagCarDerailed},
         {.what = "catch up from 50 km/h", .step = Step::AccelerateTo80, .startKmh = 50.0f,
          .checks = {{1, 0, 0.939999998f}}},

@@ -69,6 +69,13 @@ bool PrepareBattleFolder(const std::string& rootName) {
     return true;
 }
 
+std::vector<std::int16_t> ReadSamples(const std::string& path) {
+    const std::string bytes = ReadAll(path);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
 std::string BattleScript(unsigned lastFrame) {
     constexpr unsigned kTapsFrom = 100;  // the loading scene is over and the battle faded in
     std::string script = Press(40, "0x2C");
@@ -86,7 +93,7 @@ std::string Press(unsigned frame, const char* key) {
 WindowRunResult RunInWindow(const WindowRunOptions& options) {
     const fs::path outPath = fs::path(options.startFolder) / ".run_out";
     const fs::path errPath = fs::path(options.startFolder) / ".run_err";
-    const std::string game = std::string(VANT_BIN_DIR) + "/vantgame";
+    const std::string game = std::string(VANT_BIN_DIR) + "/" + options.program;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     WindowRunResult result;
     const pid_t pid = fork();
@@ -99,7 +106,13 @@ WindowRunResult RunInWindow(const WindowRunOptions& options) {
         setenv("VANT_ENGINE", "sdl", 1);
         setenv("VANT_FRAMES", std::to_string(options.frames).c_str(), 1);
         setenv("VANT_DATA", options.dataFolder.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card here; the mixer still runs
+        // No sound card here: the mixer still runs, its sound goes nowhere or into a file.
+        if (options.audioFile.empty()) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        } else {
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", options.audioFile.c_str(), 1);
+        }
         // In a sanitizer build the window run checks memory errors but not leaks: SDL's D-Bus
         // connection and the Mesa driver keep memory to the end of the process (the game's own
         // leaks are checked by the headless runs of the program).

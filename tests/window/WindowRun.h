@@ -21,6 +21,8 @@ struct WindowRunOptions {
     std::string inputScript;  // path, or empty
     std::string shots;        // VANT_SHOT, or empty
     bool closeWindow = false; // ask the window to close once it has drawn for a while
+    std::string program = "vantgame";  // a program of the build's bin folder
+    std::string audioFile;    // where SDL's file audio driver writes the sound (raw s16 stereo), or empty
 };
 
 bool IsXvfbAvailable();
@@ -60,6 +62,9 @@ struct Picture {
 };
 
 Picture ReadPng(const std::string& path);
+
+// The samples of a raw signed 16-bit file as SDL's file audio driver writes it.
+std::vector<std::int16_t> ReadSamples(const std::string& path);
 
 // The lines of `out` in the order given; empty when all are there in order, else the first
 // missing one.

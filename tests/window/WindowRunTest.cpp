@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +119,41 @@ int CountWindowCyan(const Picture& p, int x, int y, int w, int h) {
     return cyan;
 }
 
+// Pixels of the rectangle in white text (every channel bright).
+int CountWhite(const Picture& p, int x, int y, int w, int h) {
+    int white = 0;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) {
+            const std::uint8_t* c = p.At(i, j);
+            white += (c[0] > 200 && c[1] > 200 && c[2] > 200) ? 1 : 0;
+        }
+    }
+    return white;
+}
+
+// The status window's first row (the window at 880, 520, fully open): the party name in white
+// from x 5 stays left of the "SP" label at 105, and the hit points above the gauge leave its
+// white top border (x 160 to 361 at y 20) whole.
+void ExpectStatusTextsInTheirPlaces(const Picture& shot) {
+    constexpr int kLeft = 880, kTop = 520, kRowTop = 5;
+    EXPECT_GT(CountWhite(shot, kLeft + 5, kTop + kRowTop, 95, 30), 20) << "the name is drawn";
+    EXPECT_EQ(CountWhite(shot, kLeft + 100, kTop + kRowTop, 60, 30), 0) << "the name runs into the SP label";
+    EXPECT_EQ(CountWhite(shot, kLeft + 160, kTop + kRowTop + 15, 202, 1), 202) << "the hit points run into the gauge";
+}
+
+// The sound of the whole run (the menu sounds, the battle music, the weapon and enemy sounds) as
+// the file audio driver wrote it: there is sound, and no sample at full scale.
+void ExpectSoundWithoutClipping(const std::vector<std::int16_t>& samples) {
+    ASSERT_GT(samples.size(), 44100u * 2 * 10) << "less than ten seconds of sound";
+    int peak = 0, full = 0;
+    for (std::int16_t s : samples) {
+        peak = std::max(peak, std::abs(int(s)));
+        full += (s >= 32767 || s <= -32767) ? 1 : 0;
+    }
+    EXPECT_GT(peak, 4000) << "the music and the sounds were heard";
+    EXPECT_EQ(full, 0) << "samples at full scale: the sound clipped";
+}
+
 TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     ASSERT_TRUE(PrepareBattleFolder(m_Root.string()));
     // The battle ends and fades back to the menu after about 1,800 frames on this data.
@@ -127,6 +163,7 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     WriteText("input.txt", BattleScript(options.frames));
     options.inputScript = PathOf("input.txt");
     options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",400:" + PathOf("battle2.png");
+    options.audioFile = PathOf("sound.raw");
     const WindowRunResult run = RunInWindow(options);
 
     ASSERT_TRUE(run.exited) << Diagnose(run);
@@ -156,6 +193,8 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
         EXPECT_GT(shot->CountLit(0, 240, 1280, 280), 1280 * 280 * 3 / 4) << "the field is drawn";
         EXPECT_GT(CountWindowCyan(*shot, 900, 580, 350, 120), 350 * 120 * 3 / 4) << "the status window is drawn";
     }
+    ExpectStatusTextsInTheirPlaces(first);
+    ExpectSoundWithoutClipping(ReadSamples(PathOf("sound.raw")));
     // The battle goes on between the two: messages, windows and actors change.
     EXPECT_GT(first.CountChanged(second, 0, 0, 1280, 720), 2000);
 }

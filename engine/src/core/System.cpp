@@ -71,6 +71,12 @@ ICore* CreateConfiguredCore(const Settings& settings) {
     if (settings.engine == "sdl" || (settings.engine.empty() && Sdl::IsDisplayAvailable())) {
         return CreateWindowedCore(settings);
     }
+    if (settings.engine.empty()) {
+        // Without a word the run would look like a hang: nothing shows and nothing ends it.
+        std::fprintf(stderr,
+                     "engine: no display found, so no window opens: running headless "
+                     "(VANT_ENGINE=sdl or headless chooses the backend, VANT_FRAMES=N ends the run after N frames)\n");
+    }
 #endif
     if (!settings.engine.empty() && settings.engine != "sdl") {
         std::fprintf(stderr, "VANT_ENGINE: unknown backend \"%s\" (sdl or headless)\n", settings.engine.c_str());

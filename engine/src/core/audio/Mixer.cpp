@@ -34,8 +34,10 @@ void Mixer::Mix(s16* out, s32 frames) {
     for (IMixSource* source : m_Sources) {
         source->MixInto(m_Acc.data(), frames);
     }
-    for (size_t i = 0; i < samples; ++i) {
+    for (size_t i = 0; i < samples; i += 2) {
+        m_Limiter.Process(m_Acc[i], m_Acc[i + 1]);
         out[i] = ToSample(m_Acc[i]);
+        out[i + 1] = ToSample(m_Acc[i + 1]);
     }
 }
 

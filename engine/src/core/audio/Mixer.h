@@ -1,6 +1,6 @@
 #pragma once
 // The mixer both backends share: 44.1 kHz stereo signed 16-bit output, summed from every sound
-// effect and stream that is alive. The SDL audio thread (or the headless frame step) pulls
+// effect and stream that is alive and limited smoothly below full scale (Limiter). The SDL audio thread (or the headless frame step) pulls
 // Mix; the game's threads play, stop and create sounds at the same time.
 //
 // Locking: the mixer's lock guards the list of sources and is held for a whole Mix, so a source
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Engine/Types.h"
+#include "audio/Limiter.h"
 
 namespace Engine::Audio {
 
@@ -35,6 +36,7 @@ private:
     std::mutex m_Mutex;
     std::vector<IMixSource*> m_Sources;
     std::vector<float> m_Acc;
+    Limiter m_Limiter{kOutputRate};
 };
 
 // Volume 0..100 as a linear gain 0..1; anything outside (or not a number) is clamped.

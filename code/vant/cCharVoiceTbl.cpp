@@ -1,0 +1,129 @@
+#include "vant/cCharVoiceTbl.h"
+
+#include <new>
+
+#include "Core/Assert.h"
+
+namespace {
+
+const char kBadIndex[] = "パラメーターが異常です";
+const char kTwice[] = "既に実体があります";
+const char kNoMemory[] = "構築失敗";
+
+}  // namespace
+
+// ---- cCharVoice ----
+
+void cCharVoice::Release() {
+    if (m_pSound) {
+        m_pSound->Release();
+        m_pSound = nullptr;
+    }
+    m_nNumber = -1;
+}
+
+// ---- cCharVoiceList ----
+
+void cCharVoiceList::Create(u8 n) {
+    VANT_ASSERT(m_pValues == nullptr, kTwice);
+    if (n == 0) {
+        m_nCount = 0;
+        return;
+    }
+    m_pValues = new (std::nothrow) s16[n];
+    VANT_ASSERT(m_pValues != nullptr, kNoMemory);
+    m_nCount = n;
+    for (s32 k = 0; k < n; ++k) {
+        m_pValues[k] = -1;
+    }
+}
+
+void cCharVoiceList::Release() {
+    delete[] m_pValues;
+    m_pValues = nullptr;
+    m_nCount = 0;
+}
+
+s16 cCharVoiceList::GetAt(s32 k) const {
+    VANT_ASSERT(k >= 0 && k < m_nCount, kBadIndex);
+    return m_pValues[k];
+}
+
+void cCharVoiceList::SetAt(s32 k, s16 value) {
+    VANT_ASSERT(k >= 0 && k < m_nCount, kBadIndex);
+    m_pValues[k] = value;
+}
+
+// ---- cCharVoiceEntry ----
+
+cCharVoiceEntry::cCharVoiceEntry() : m_nRef(-1), m_nSelectCount(0), m_pSelect(nullptr), m_nPairCount(0), m_pPairs(nullptr) {}
+
+void cCharVoiceEntry::CreateSelect(u8 n) {
+    VANT_ASSERT(m_pSelect == nullptr, kTwice);
+    if (n == 0) {
+        m_nSelectCount = 0;
+        return;
+    }
+    m_pSelect = new (std::nothrow) cCharVoice[n];
+    VANT_ASSERT(m_pSelect != nullptr, kNoMemory);
+    m_nSelectCount = n;
+}
+
+cCharVoice* cCharVoiceEntry::GetSelectAt(s32 j) {
+    VANT_ASSERT(j >= 0 && j < m_nSelectCount, kBadIndex);
+    return &m_pSelect[j];
+}
+
+void cCharVoiceEntry::CreatePairs(u8 n) {
+    VANT_ASSERT(m_pPairs == nullptr, kTwice);
+    if (n == 0) {
+        m_nPairCount = 0;
+        return;
+    }
+    m_pPairs = new (std::nothrow) cCharVoiceList[n];
+    VANT_ASSERT(m_pPairs != nullptr, kNoMemory);
+    m_nPairCount = n;
+}
+
+cCharVoiceList* cCharVoiceEntry::GetPair(s32 j) {
+    VANT_ASSERT(j >= 0 && j < m_nPairCount, kBadIndex);
+    return &m_pPairs[j];
+}
+
+void cCharVoiceEntry::Release() {
+    // The voices release their sounds, the lists their values, as they are destroyed.
+    delete[] m_pSelect;
+    m_pSelect = nullptr;
+    m_nSelectCount = 0;
+    m_Decide.Release();
+    delete[] m_pPairs;
+    m_pPairs = nullptr;
+    m_nPairCount = 0;
+}
+
+// ---- cCharVoiceTbl ----
+
+void cCharVoiceTbl::Create(u8 n) {
+    VANT_ASSERT(m_pEntries == nullptr, kTwice);
+    if (n == 0) {
+        m_nCount = 0;
+        return;
+    }
+    m_pEntries = new (std::nothrow) cCharVoiceEntry[n];
+    VANT_ASSERT(m_pEntries != nullptr, kNoMemory);
+    m_nCount = n;
+    for (s32 i = 0; i < n; ++i) {
+        m_pEntries[i].CreatePairs(n);
+    }
+}
+
+void cCharVoiceTbl::Release() {
+    delete[] m_pEntries;
+    m_pEntries = nullptr;
+    m_nCount = 0;
+}
+
+cCharVoiceEntry* cCharVoiceTbl::GetEntry(s32 i) {
+    VANT_ASSERT(i >= 0 && i < m_nCount, kBadIndex);
+    return &m_pEntries[i];
+}
