@@ -17,6 +17,7 @@ class cSceneView;
 class cTrainSE;
 class cCPUTrain;
 class cComicScriptMgr;
+class COMIC_DATA;
 class cPlayerInput;
 class cGameObjMgr;
 class cSkyDoom;
@@ -322,12 +323,20 @@ public:
     bool OpenMode(s32 i) { return m_SystemData.OpenMode(i); }
     bool OpenCourse(s32 i) { return m_SystemData.OpenCourse(i); }
 
-    // Comic scripts, run on the loader thread: request kinds 10 (the course's scripts), 11 (the
-    // opening's script) and 12 (release of a finished runner), and the comic readers.
+    // The race build creates the comic script manager, which the manager then owns.
+    void CreateComicMgr();
+    // Comic scripts, run on the loader thread: request kinds 10 (the course's scripts: runner i
+    // for check point i), 11 (the opening's script 999 in runner 0 of two) and 12 (release of a
+    // runner), and the comic readers.
     void LoadCourseComics();
     void LoadStoryComic();
     void CreateComicScripts(s32 count);
     void ReleaseComicScript(s32 runner);
+    // Reads "Comic%03d.bin" into the runner's data and queues its pictures, sounds and music.
+    void LoadComic(s32 runner, s32 number);
+    COMIC_DATA* GetComicData(s32 runner);
+    // Builds the cut-in list of the loaded scripts, reads its files and queues faces and voices.
+    void LoadCutIns();
 
 private:
     void CreateInputRecords();
