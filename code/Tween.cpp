@@ -85,6 +85,18 @@ void cTween::Start(s32 type, f32 target, f32 duration) {
     }
 }
 
+void cTween::Retarget(s32 type, f32 target, f32 duration) {
+    if (m_fDuration != duration) {
+        Start(type, target, duration);
+    }
+}
+
+void cTween::StartIfNewTarget(s32 type, f32 target, f32 duration) {
+    if (m_fTarget != target) {
+        Start(type, target, duration);
+    }
+}
+
 void cTween::Set(s32 type, f32 from, f32 to, f32 duration) {
     m_fStart = from;
     m_fTarget = to;

@@ -17,6 +17,7 @@ class cSceneView;
 class cTrainSE;
 class cCPUTrain;
 class cComicScriptMgr;
+class COMIC_DATA;
 class cPlayerInput;
 class cGameObjMgr;
 class cSkyDoom;
@@ -155,6 +156,30 @@ public:
     // 0 without snow.
     s32 GetSnowCount() const;
     cSnow* GetSnow() { return m_pSnow; }
+
+    // ---- race build steps of the trains' drivers (each object already there is fatal) ----
+    // One train state per train of the race, with the cars of its formation.
+    void CreateTrainStates();
+    void CreateCpuRouteMgr();
+    void CreatePlayerInput();
+    void CreateTrainSoundMgr();
+
+    // ---- drive model: a train's notch and speed from its command of the frame ----
+    // Per race frame: the human players' pads (or the replay) and the CPU driver drive every
+    // train; while recording, the players' masks go into their input records.
+    void Update(f32 dt);
+    void PowerStep(s32 train, f32 dt);
+    // Never below `floor` (internal units).
+    void BrakeStep(s32 train, f32 dt, f32 floor);
+    void EmergencyBrakeStep(s32 train, f32 dt);
+    void CoastStep(s32 train, f32 dt);
+    // The brake let go: its sound, and the pressure loss (three times as much when strong).
+    void ReleaseBrake(s32 train, f32 dt, bool strong);
+    void AccelerateTo(s32 train, f32 dt, f32 kmh);
+    void DecelerateTo(s32 train, f32 dt, f32 kmh);
+    void SetSpeed(s32 train, f32 speed);
+    // With kTrainFlagSmoothing among the bits, every car starts its long run-down either way.
+    void SetTrainFlag(s32 train, u32 bits, bool on);
 
     // ---- race objects (null while no race is built) ----
     cMapData* GetMapData() { return m_pMapData; }
@@ -298,12 +323,20 @@ public:
     bool OpenMode(s32 i) { return m_SystemData.OpenMode(i); }
     bool OpenCourse(s32 i) { return m_SystemData.OpenCourse(i); }
 
-    // Comic scripts, run on the loader thread: request kinds 10 (the course's scripts), 11 (the
-    // opening's script) and 12 (release of a finished runner), and the comic readers.
+    // The race build creates the comic script manager, which the manager then owns.
+    void CreateComicMgr();
+    // Comic scripts, run on the loader thread: request kinds 10 (the course's scripts: runner i
+    // for check point i), 11 (the opening's script 999 in runner 0 of two) and 12 (release of a
+    // runner), and the comic readers.
     void LoadCourseComics();
     void LoadStoryComic();
     void CreateComicScripts(s32 count);
     void ReleaseComicScript(s32 runner);
+    // Reads "Comic%03d.bin" into the runner's data and queues its pictures, sounds and music.
+    void LoadComic(s32 runner, s32 number);
+    COMIC_DATA* GetComicData(s32 runner);
+    // Builds the cut-in list of the loaded scripts, reads its files and queues faces and voices.
+    void LoadCutIns();
 
 private:
     void CreateInputRecords();
@@ -331,6 +364,7 @@ private:
     void ReadCourseRail(Engine::IFileReader* reader, s32 i);
     Engine::IModelData* LoadCourseModel(const char* name);
     cMapData* RequireMapData();
+    void ApplyDerailDrag(cTrainState* state, cFormationInfo* info, f32 dt);
 
     bool BuildSavePath(char* out, s32 size, const char* name) const;
     void ReportSaveError(const char* name) const;

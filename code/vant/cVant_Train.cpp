@@ -17,8 +17,10 @@ bool cVant_Train::HitTestObject(Engine::Collision::CBox box, f32* speed, f32* an
     for (s32 c = 0; c < m_nCarCount; ++c) {
         Engine::ISceneActor* actor = m_pCars[c].GetCollisionActor();
         if (!actor || !actor->HitTestBox(box)) continue;
-        *speed = 1.05f * m_pCars[c].m_fScaledFactor;
-        *angle = m_pCars[c].m_fYaw;
+        // The distance the car ran in the last frame, and its yaw on its rails.
+        const cCarState* state = m_pCars[c].GetState();
+        *speed = state->m_LastStep * 1.05f;
+        *angle = state->m_Track[0].m_Angles.y;
         *car = c;
         return true;
     }

@@ -5,22 +5,12 @@
 #include "Engine/Collision.h"
 #include "Engine/Engine.h"
 #include "vant/MapData.h"
+#include "vant/cTrainCar.h"
 
 class CResourceManager;
 class cScene3D;
 class cVant_Game;
 class cVant_Mgr;
-
-class cTrainCar {
-public:
-    Engine::ISceneActor* m_pCollision = nullptr;
-    u32 m_nFlags = 0;
-    f32 m_fScaledFactor = 1.0f;
-    f32 m_fYaw = 0.0f;  // radians
-
-    Engine::ISceneActor* GetCollisionActor() const { return m_pCollision; }
-    void SetFlag(u32 bits, u8 on) { m_nFlags = on ? (m_nFlags | bits) : (m_nFlags & ~bits); }
-};
 
 class cVant_Train {
 public:
@@ -34,7 +24,7 @@ public:
     // Car i; outside the formation is fatal.
     cTrainCar* GetCar(s32 i);
     // The box against each car's collision actor in car order; at the first car hit: speed =
-    // 1.05 x the car's scaled factor, angle = the car's yaw, car = its index.
+    // 1.05 x the distance the car ran in the last frame, angle = its yaw, car = its index.
     bool HitTestObject(Engine::Collision::CBox box, f32* speed, f32* angle, s32* car);
     void ChangeTrackRight(s32 car, u32 mask);
     s32 GetTrackChangeRequests() const { return m_nTrackChangeRight; }

@@ -33,6 +33,7 @@ cCourseRun::cCourseRun(CApplication* app, s32 map, s32 trains, Engine::ITexture*
     m_pMgr->SetMapNo(map);
     m_pMgr->SetScreenCount(1);
     m_pMgr->SetTrainCount(trains);
+    m_pMgr->CreateTrainStates();
     m_pMgr->CreateCourseData();
     m_pMgr->CreateSkyDoom();
     if (course) {

@@ -160,7 +160,7 @@ TEST_F(CourseBuildTest, TrainsStandOnTheirStartsAndATrainWithoutOneStops) {
     Map()->CreateStartPositions(2);
     Map()->SetStartPosition(0, 0, 102, 1, 90.0f);
     Map()->SetStartPosition(1, 0, 4, 1, 110.0f);
-    m_pManager->SetTrainCount(3);
+    SetTrains(3);
     auto game = NewSession();
     game->BuildRails();
     game->BuildRoute();
@@ -183,6 +183,8 @@ TEST_F(CourseBuildTest, ASessionBuildsOnTheFirstIdleUpdateAndStartsItsPathCamera
     Map()->CreateCameraPaths(2);
     Map()->GetCameraPath(1)->Set({1, 2, 3}, 1);
     Map()->GetCameraPath(1)->SetPoint(0, {7, 8, 9}, 60.0f, 2);
+    SetTrains(1);
+    m_pManager->SetDriveKind(0, cVant_Mgr::kDriveCpu);
     cVant_Game game(m_pApp->GetGlobalAccess(), m_pScene3D, 0);
     EXPECT_EQ(game.GetMode(), cVant_Game::kModeNone);
     game.Init(0);
@@ -199,6 +201,10 @@ TEST_F(CourseBuildTest, ASessionBuildsOnTheFirstIdleUpdateAndStartsItsPathCamera
     EXPECT_EQ(game.GetMode(), cVant_Game::kModeRun);
     ASSERT_NE(game.GetRailPool(), nullptr);
     EXPECT_EQ(game.GetTrainCount(), 1);
+    const cTrainState* state = m_pManager->GetTrainState(0);
+    EXPECT_EQ(state->m_PowerGauge, m_pManager->GetFormationInfo(0)->m_GaugeFull) << "the train's start values";
+    EXPECT_EQ(state->m_BrakePressure, m_pManager->GetFormationInfo(0)->m_PressureFull);
+    EXPECT_EQ(state->m_DriveKind, cVant_Mgr::kDriveCpu);
     EXPECT_EQ(game.GetRailPool()->GetDrawList()->m_nCount, 128);
     EXPECT_TRUE(Map()->GetRail(0)->m_pPoints != nullptr);
     game.Release();

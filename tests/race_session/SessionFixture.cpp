@@ -166,7 +166,6 @@ SessionFixture::SessionFixture() {
     m_pApp = std::make_unique<SessionApp>(m_Root);
     m_pManager = m_pApp->GetGameManager();
     m_pManager->SetScreenCount(1);
-    m_pManager->SetTrainCount(1);
     m_pManager->CreateCourseData();
     m_pManager->CreateSkyDoom();
     cGameObjMgr* pool = m_pManager->GetGameObjMgr();
@@ -218,6 +217,11 @@ cRailData* SessionFixture::SetRail(s32 i, s32 model, s32 lanes, const std::vecto
     cRailData* rail = Map()->GetRail(i);
     for (std::size_t l = 0; l < links.size(); ++l) rail->SetLink(s32(l), links[l]);
     return rail;
+}
+
+void SessionFixture::SetTrains(s32 count) {
+    m_pManager->SetTrainCount(count);
+    m_pManager->CreateTrainStates();
 }
 
 std::unique_ptr<cVant_Game> SessionFixture::NewSession(u8 view) {

@@ -66,6 +66,8 @@ protected:
     void MakeCourse(const std::vector<CourseModel>& models, s32 rails);
     // Rail i of the course with `lanes` lanes and their links (the rest as cleared).
     cRailData* SetRail(s32 i, s32 model, s32 lanes, const std::vector<cRailLink>& links = {});
+    // The race's trains and their states (once a test).
+    void SetTrains(s32 count);
     // A session of `view` initialised on the course (the calculation rail is there), its load
     // request done.
     std::unique_ptr<cVant_Game> NewSession(u8 view = 0);
