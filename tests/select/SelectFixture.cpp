@@ -206,3 +206,12 @@ cArgbColor SelectTest::LastFadeColour() {
 }
 
 s32 SelectTest::NextSceneId() { return m_pApp->Root()->GetNextSceneId(); }
+
+std::string FatalOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const FatalError& e) {
+        return e.Message();
+    }
+    return "";
+}

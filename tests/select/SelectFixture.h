@@ -132,3 +132,6 @@ public:
 
 // System.dat bytes for the sets.
 std::vector<u8> SystemFile(const SaveSets& sets);
+
+// The message of the fatal assertion that `f` stops with ("" when it does not).
+std::string FatalOf(const std::function<void()>& f);
