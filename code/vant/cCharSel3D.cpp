@@ -42,11 +42,12 @@ cGameObjMgr* RequirePool(cVant_Mgr* mgr) {
 void cCharSel::CreateViews(Engine::IRenderer* renderer) {
     m_pViews = new (std::nothrow) cSceneView[size_t(m_nPlayers)];
     VANT_ASSERT(m_pViews != nullptr, "Vantシステムが構築できませんでした");
+    // Every view is empty before the first is made, so that a stop half-way leaves nothing unset.
+    for (s32 p = 0; p < m_nPlayers; ++p) m_pViews[p].Clear();
     const cPointI viewSize(kPreviewWidth, kPreviewHeight);
     const cPointF clip(1.0f, 128.0f);
     for (s32 p = 0; p < m_nPlayers; ++p) {
         cSceneView& view = m_pViews[p];
-        view.Clear();
         view.m_pRenderTarget = renderer->CreateRenderTarget(kPreviewWidth, kPreviewHeight, 4);
         VANT_ASSERT(view.m_pRenderTarget != nullptr, "テクスチャー構築失敗");
         renderer->SetRenderTarget(view.m_pRenderTarget);

@@ -150,7 +150,10 @@ s32 cCharVoiceTbl::ChooseDecideVoice(s32 c, s32 other, cVoiceRandom* random) {
         cCharVoiceList* pair = owner->GetPair(other);
         if (pair->GetCount() > 0) {
             const s32 v = VoiceIndexOf(pair->GetAt(random->GetInt(0, pair->GetCount() - 1)));
-            if (v >= 0) return v;
+            if (v >= 0) {
+                owner->GetSelectVoice(v);  // a pair value must name one of the owner's voices
+                return v;
+            }
         }
     }
     if (owner->GetDecideCount() == 0) return -1;

@@ -124,7 +124,7 @@ public:
     // The select voice of the owner of c to speak when a player decides on c; -1 for none (an
     // empty decide list). With `other` >= 0 (the other player has decided on that character)
     // the owner's pair list for it is tried first; an empty pair list or a negative value there
-    // falls back to the decide list. A decide value naming no voice is fatal.
+    // falls back to the decide list. A chosen value naming no voice of the owner is fatal.
     s32 ChooseDecideVoice(s32 c, s32 other, cVoiceRandom* random);
     // The value's select voice: its remainder by 100, truncated (103 and 3 both name voice 3).
     static s32 VoiceIndexOf(s16 value) { return value % 100; }
