@@ -4,11 +4,13 @@
 #include <functional>
 
 #include "Core/ScreenController.h"
+#include "Core/cGameObj.h"
 #include "Engine/Headless.h"
 #include "Scene/SceneVant_Select.h"
 #include "SelectFixture.h"
 #include "vant/cCauseSel.h"
 #include "vant/cCharSel.h"
+#include "vant/cSelectObj.h"
 #include "vant/cStorySel.h"
 #include "vant/cTitleMenu.h"
 #include "vant/cVant_Mgr.h"
@@ -163,13 +165,18 @@ TEST_F(SelectTest, CancelledStoryAndCharactersComeBackToTheMenuWithTheItemStillI
     StartSelection(SaveSets::AllOpen());
     ChooseMenuItem(0);
     ASSERT_TRUE(WaitStoryInput());
+    Tap(kKeyRight);
     Tap(kKeyX);
     ASSERT_TRUE(RunUntil([&] { return MenuReady(); }));
     EXPECT_EQ(Select()->GetTitleMenu()->GetCursor(), 0);
     EXPECT_EQ(Select()->GetTitleMenu()->GetResult(), cTitleMenu::kResultNone);
 
+    // A new visit puts the focus back on story 0, every card in its place at once.
     Tap(kKeyZ);
     ASSERT_TRUE(WaitStoryInput());
+    EXPECT_EQ(Select()->GetStorySel()->GetCursor(), 0);
+    Frame();
+    EXPECT_FLOAT_EQ(Select()->GetStorySel()->GetItemA(1)->GetGameObj()->GetMotion()->GetPosition().x, 300.0f);
     Tap(kKeyZ);
     ASSERT_TRUE(WaitCharInput());
     Tap(kKeyX);
