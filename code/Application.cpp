@@ -203,9 +203,11 @@ void CApplication::CreateManagers() {
     m_pGameManager->LoadKeyConfig();
     cGlobalAccess::SetGameManager(m_pGameManager);
     // The root builds the top menu as its first child; the battle and ReturnToMenu build more.
-    CSceneBase::SetTopMenuFactory(&CSceneDebugMenu::CreateScene);
+    InstallTopMenuFactory();
     m_pSceneRoot = new CSceneRoot(this);
 }
+
+void CApplication::InstallTopMenuFactory() { CSceneBase::SetTopMenuFactory(&CSceneDebugMenu::CreateScene); }
 
 // ---- main loop ----
 

@@ -86,6 +86,9 @@ protected:
     void MountPack(const char* name);
     void LoadSystemResources();
     void CreateManagers();
+    // Installs the factory of the scene the root starts with and a finished battle returns to:
+    // the top menu. A test program puts its own scene there.
+    virtual void InstallTopMenuFactory();
     void MainLoop();
     // One pass of the main loop; false once the frame step reported the end.
     bool RunOneFrame();

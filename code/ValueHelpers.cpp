@@ -1,6 +1,7 @@
 #include "ValueHelpers.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "Core/Assert.h"
 
@@ -249,6 +250,18 @@ void cColorFade::StepWrap(bool clamp) {
 u8 cColorFade::ChannelByte(const cValueFollower& channel) { return u8(s32(channel.GetValue() * 255.0f) & 0xFF); }
 
 cArgbColor cColorFade::Pack() const { return cArgbColor(GetRed(), GetGreen(), GetBlue(), GetAlpha()); }
+
+cArgbColor cColorFade::PackTarget() const {
+    auto byteOf = [](const cValueFollower& c) { return u8(std::lround(c.GetTarget() * 255.0f) & 0xFF); };
+    return cArgbColor(byteOf(m_Red), byteOf(m_Green), byteOf(m_Blue), byteOf(m_Alpha));
+}
+
+bool cColorFade::IsSettled() const {
+    for (const cValueFollower* c : {&m_Red, &m_Green, &m_Blue, &m_Alpha}) {
+        if (c->GetValue() != c->GetTarget()) return false;
+    }
+    return true;
+}
 
 void cColorFade::StepClamped(cIntValue* value) {
     if (value->m_nValue > value->m_nMax) value->m_nValue = value->m_nMax;

@@ -120,6 +120,10 @@ public:
     void Step();
     void StepWrap(bool clamp);
     cArgbColor Pack() const;
+    // The targets as bytes (rounded) packed the same way.
+    cArgbColor PackTarget() const;
+    // Whether every channel has reached its target.
+    bool IsSettled() const;
     u8 GetRed() const { return ChannelByte(m_Red); }
     u8 GetGreen() const { return ChannelByte(m_Green); }
     u8 GetBlue() const { return ChannelByte(m_Blue); }

@@ -8,6 +8,7 @@
 #include "Engine/ValueTypes.h"
 #include "Tween.h"
 #include "vant/InputRecord.h"
+#include "vant/MapData.h"
 
 // ---------------------------------------------------------------------------------------------
 // Train types (編成情報)
@@ -281,5 +282,4 @@ public:
     void FreeCarStates() {}
 };
 
-// The course of a race, read from the course map file by the race build.
-class cMapData {};
+// The course of a race (cMapData and its records) lives in vant/MapData.h.

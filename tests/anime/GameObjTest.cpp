@@ -10,7 +10,11 @@
 #include "Core/cGameObjMgr.h"
 #include "Rpg/cRpgMgr.h"
 #include "support/FatalCatcher.h"
+#include "Core/ComicCodes.h"
 #include "Core/cComicScriptMgr.h"
+#include "Application.h"
+#include "Engine/Headless.h"
+#include "GlobalAccess.h"
 #include "Core/cVant_Game.h"
 #include "Core/cScene3D.h"
 #include "vant/cReplay.h"
@@ -309,15 +313,37 @@ TEST_F(AnimeObjects, BattleCommandsReachTheManagerStoredAsUserValue) {
     }
 }
 
+// The comic script manager's message window takes the application's font and renderer.
+class ComicWindowApp : public CApplication {
+public:
+    ComicWindowApp() {
+        m_pCore = Engine::Headless::CreateCore({});
+        m_pDevice = m_pCore->CreateGraphicsDevice(0);
+        m_pRenderer = m_pDevice->CreateRenderer(0, 1);
+        m_pFont = Engine::Headless::CreateFixedFont(m_pRenderer, 16, 8, 16, 20, 14);
+        m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
+    }
+};
+
 TEST_F(AnimeObjects, ComicCommandRestartsOnlyARunnerThatHasNotStarted) {
-    cComicScriptMgr comics;
-    comics.SetRunnerScript(0, 5, false);
-    comics.SetRunnerScript(1, 6, true);
+    ComicWindowApp app;
+    cComicScriptMgr comics(&mgr);
+    comics.CreateScripts(3);
+    // Runners 0 and 1 hold scripts 5 and 6 (an End each); runner 2 has none.
+    for (s32 i : {0, 1}) {
+        COMIC_DATA* data = comics.GetScriptData(i);
+        data->SetNumber(5 + i);
+        data->CreateCommands(1);
+        data->SetCommand(0, ComicCode::End, 0, nullptr);
+    }
+    comics.GetScriptRestarted(1);
     mgr.SetComicScriptMgr(&comics);
+    // Starting script 6 again would stop the game: a one-shot runner starts once.
     Start(OnePattern(10, {Cmd(0, 130, {5}), Cmd(0, 130, {6}), Cmd(0, 130, {7})}));
     mgr.SetComicScriptMgr(nullptr);
-    EXPECT_EQ(comics.GetRestartCount(0), 1);
-    EXPECT_EQ(comics.GetRestartCount(1), 0);
+    EXPECT_TRUE(comics.GetScript(0)->TestFlag(COMIC_FLG_START));
+    EXPECT_TRUE(comics.GetScript(1)->TestFlag(COMIC_FLG_START));
+    EXPECT_FALSE(comics.GetScript(2)->TestFlag(COMIC_FLG_START));
 }
 
 TEST_F(AnimeObjects, HitBoxReactsToTheFirstTrainOnly) {

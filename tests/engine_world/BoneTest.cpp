@@ -169,4 +169,29 @@ TEST(Animation, MovesBonesAndKeepsTheGamesEditsOnTop) {
     EXPECT_TRUE(Near(actor->GetBoneWorldMatrix(hand).GetTranslation(), {0, 1, 1}));
 }
 
+// A looping rise and fall needs more than two keys: every key after the first two must load and
+// be reached at its own frame.
+TEST(Animation, KeysBeyondTheSecondLoadAndPlayInOrder) {
+    ModelBuilder b;
+    const s32 root = b.AddBone("ROOT", -1);
+    const s32 arm = b.AddBone("ARM", root, Matrix::GetTranslation(0, 1, 0));
+    b.AddMesh("BOX", ModelWriter::MakeBox({-1, -1, -1}, {1, 1, 1}), root);
+    const s32 anim = b.AddAnimation("pulse");
+    b.AddKeys(anim, arm, Channel::Translation, {0, 15, 30, 60}, {0, 1, 0, 0, 3, 0, 0, 1, 0, 0, 5, 0});
+    ModelPtr model = Load(b);
+    ASSERT_TRUE(model);
+    auto scene = MakeScene();
+    ActorPtr actor = MakeActor(*scene, model.get());
+    EXPECT_FLOAT_EQ(actor->GetAnimationLength(0), 60.0f);
+    const struct {
+        f32 frame, y;
+    } kCases[] = {{15, 3}, {22.5f, 2}, {30, 1}, {45, 3}, {60, 5}};
+    for (const auto& c : kCases) {
+        actor->ResetTransform();
+        actor->SetAnimation(0, c.frame);
+        actor->UpdateTransform();
+        EXPECT_TRUE(Near(actor->GetBoneWorldMatrix(arm).GetTranslation(), {0, c.y, 0})) << "frame " << c.frame;
+    }
+}
+
 }  // namespace

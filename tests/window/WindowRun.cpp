@@ -93,7 +93,7 @@ std::string Press(unsigned frame, const char* key) {
 WindowRunResult RunInWindow(const WindowRunOptions& options) {
     const fs::path outPath = fs::path(options.startFolder) / ".run_out";
     const fs::path errPath = fs::path(options.startFolder) / ".run_err";
-    const std::string game = std::string(VANT_BIN_DIR) + "/vantgame";
+    const std::string game = std::string(VANT_BIN_DIR) + "/" + options.program;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     WindowRunResult result;
     const pid_t pid = fork();

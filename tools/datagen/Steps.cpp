@@ -7,12 +7,16 @@
 #include "AudioFiles.h"
 #include "BattleField.h"
 #include "BattleModels.h"
+#include "CourseModels.h"
+#include "CourseSource.h"
 #include "FormationJson.h"
 #include "FormationWriter.h"
 #include "OutputFile.h"
 #include "PictureStep.h"
 #include "Pictures.h"
 #include "SoundSource.h"
+#include "TrainSoundSteps.h"
+#include "TrainModels.h"
 #include "image/TgaWriter.h"
 
 namespace DataGen {
@@ -99,6 +103,34 @@ std::vector<u8> MakeModel(const Entry& entry) {
     }
 }
 
+// ---- courses: the course files and their models ----
+
+// One map of a course source, checked as the game would read it.
+std::vector<u8> MakeCourse(const Entry& entry) {
+    const std::string path = entry.SourcePath();
+    if (!entry.settings.contains("map") || !entry.settings["map"].is_number_integer()) {
+        throw std::runtime_error(entry.path + ": a course needs its \"map\" number");
+    }
+    const int map = entry.settings["map"].get<int>();
+    try {
+        const course::Compiled compiled = course::CompileSourceFile(path, map);
+        const std::vector<std::string> errors = course::Validate(compiled.course);
+        if (!errors.empty()) {
+            throw std::runtime_error(path + " (map " + std::to_string(map) + "): " + errors.front());
+        }
+        return course::Encode(compiled.course);
+    } catch (const course::FormatError& e) {
+        throw std::runtime_error(e.what());
+    }
+}
+
+std::vector<u8> MakeCourseModel(const Entry& entry) {
+    if (!entry.settings.contains("kind") || !entry.settings["kind"].is_string()) {
+        throw std::runtime_error(entry.path + ": a course model needs a \"kind\"");
+    }
+    return BuildCourseModel(entry.settings["kind"].get<std::string>());
+}
+
 }  // namespace
 
 std::vector<u8> MakeFile(const Entry& entry) {
@@ -111,6 +143,13 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"battlefield", MakeBattleField},
         {"model", MakeModel},
         {"picture", MakePicture},
+        {"trainstream", MakeTrainStream},
+        {"streamtable", MakeStreamTable},
+        {"trainse", MakeTrainEffect},
+        {"flare", MakeFlare},
+        {"trainmodel", MakeTrainModel},
+        {"course", MakeCourse},
+        {"coursemodel", MakeCourseModel},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };

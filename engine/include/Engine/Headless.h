@@ -10,31 +10,44 @@
 
 namespace Engine::Headless {
 
-// One key change of an input script: at the input update of frame `frame` (0-based),
-// the player's key `keyCode` (DirectInput code) goes down or up.
+// What a line of an input script changes.
+enum class InputKind : u8 {
+    Key,          // the player's key `keyCode` goes down or up
+    MouseMove,    // the mouse goes to (x, y) in screen pixels
+    MouseButton,  // mouse button `keyCode` (0 left, 1 right) goes down or up
+    Wheel,        // the wheel turns by x (120 a notch) in that frame only
+};
+
+// One change of an input script, made at the input update of frame `frame` (0-based).
 struct InputEvent {
     u32 frame;
     s32 player;
     s32 keyCode;
     bool down;
+    InputKind kind = InputKind::Key;
+    s32 x = 0, y = 0;
 };
 
 struct Options {
     u32 frameLimit = 0;             // RunFrame returns 0 after this many frames; 0 = none
-    std::vector<InputEvent> input;  // scripted key changes
+    std::vector<InputEvent> input;  // scripted key and mouse changes
     std::string dataFolder = ".";   // where MountPack finds packs
 };
 
 ICore* CreateCore(const Options& options);
 
-// Parses an input script: one event per line "FRAME PLAYER KEY down|up" (KEY in hex such as
-// 0x2C), '#' starts a comment line. Returns false with a message naming the line on error.
+// Parses an input script, one event per line: "FRAME PLAYER KEY down|up" (KEY in hex such as
+// 0x2C), "FRAME mouse X Y", "FRAME mouse left|right down|up" or "FRAME wheel N"; '#' starts a
+// comment line. Returns false with a message naming the line on error.
 bool ParseInputScript(const std::string& text, std::vector<InputEvent>& events, std::string& error);
 
 // Test controls of a headless core.
 void SetKey(ICore* core, s32 player, s32 keyCode, bool down);
 void SetJoyButton(ICore* core, s32 player, s32 button, bool down);
 void SetJoyAxis(ICore* core, s32 player, s32 axis, f32 value);
+// The mouse of the next frame's snapshot: position in screen pixels, buttons, and a wheel
+// movement (120 a notch) for that snapshot only. Position and buttons stay until changed.
+void SetMouse(ICore* core, s32 x, s32 y, bool left, bool right, s32 wheel = 0);
 bool IsQuitRequested(ICore* core);
 
 // ---- Recorded drawing -----------------------------------------------------------------------

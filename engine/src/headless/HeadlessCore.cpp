@@ -44,7 +44,7 @@ s32 HeadlessCore::RunFrame(u8) {
     // The scripted changes of this frame (0-based) reach the input update that follows.
     m_Input.AdvanceTo(m_nFrame);
     ++m_nFrame;
-    m_pMouse->Update(MouseState{}, m_nFrame);
+    m_pMouse->Update(m_Input.TakeMouse(), m_nFrame);
     AdvanceAudio();
     return 1;
 }
@@ -89,6 +89,12 @@ void SetJoyButton(ICore* core, s32 player, s32 button, bool down) {
 void SetJoyAxis(ICore* core, s32 player, s32 axis, f32 value) {
     if (HeadlessCore* h = AsHeadless(core)) {
         h->GetInputSource().SetJoyAxis(player, axis, value);
+    }
+}
+
+void SetMouse(ICore* core, s32 x, s32 y, bool left, bool right, s32 wheel) {
+    if (HeadlessCore* h = AsHeadless(core)) {
+        h->GetInputSource().SetMouse(MouseState{x, y, left, right, wheel});
     }
 }
 

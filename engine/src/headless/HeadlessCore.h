@@ -1,5 +1,6 @@
 #pragma once
-// The engine core without a window: frame n ends at n × 1000 / 60 ms, input comes from a script.
+// The engine core without a window: frame n ends at n × 1000 / 60 ms, input (keys and the
+// mouse) comes from a script or a test; the mouse rests at (0, 0) with no button until placed.
 #include <memory>
 #include <vector>
 

@@ -91,7 +91,7 @@ s32 SdlCore::RunFrame(u8) {
     m_Input.AdvanceTo(m_nFrame);
     ++m_nFrame;
     m_pDisplay->SetFrameNumber(m_nFrame);
-    m_pMouse->Update(ReadMouse(), m_nFrame);
+    m_pMouse->Update(m_Input.MixMouse(ReadMouse()), m_nFrame);
     return 1;
 }
 

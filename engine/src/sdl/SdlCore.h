@@ -21,7 +21,7 @@ namespace Engine::Sdl {
 struct SdlOptions {
     u32 frameLimit = 0;  // RunFrame returns 0 after this many frames; 0 = none
     std::string dataFolder = ".";
-    std::vector<Headless::InputEvent> input;  // scripted keys on top of the real ones
+    std::vector<Headless::InputEvent> input;  // scripted keys and mouse on top of the real ones
     std::vector<ShotRequest> shots;
 };
 

@@ -20,6 +20,19 @@ SdlInputSource::~SdlInputSource() {
     }
 }
 
+MouseState SdlInputSource::MixMouse(const MouseState& real) {
+    const MouseState scripted = m_Script.TakeMouse();
+    MouseState mixed = real;
+    if (m_Script.IsMousePlaced()) {
+        mixed.x = scripted.x;
+        mixed.y = scripted.y;
+    }
+    mixed.left = real.left || scripted.left;
+    mixed.right = real.right || scripted.right;
+    mixed.wheel = real.wheel + scripted.wheel;
+    return mixed;
+}
+
 bool SdlInputSource::IsKeyDown(s32 player, s32 keyCode) const {
     if (m_Script.IsKeyDown(player, keyCode)) {
         return true;

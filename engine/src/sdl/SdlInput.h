@@ -1,7 +1,7 @@
 #pragma once
 // The devices behind the player inputs: the keyboard (every player's key map reads it), one
 // joypad per player in the order they were plugged in, and the keys of an input script
-// (VANT_INPUT) on top, so a test can press keys in a real window.
+// (VANT_INPUT) on top, so a test can press keys and move the mouse in a real window.
 #include <SDL.h>
 
 #include <vector>
@@ -27,6 +27,9 @@ public:
     void OnDeviceRemoved(SDL_JoystickID id);
     // Applies the script's changes of frames up to `frame`.
     void AdvanceTo(u32 frame) { m_Script.AdvanceTo(frame); }
+    // The real mouse with the script's on top: its position once a line placed the mouse, its
+    // buttons held as well as the real ones, its wheel added to the real one.
+    MouseState MixMouse(const MouseState& real);
 
 private:
     SDL_Joystick* JoystickOf(s32 player) const;

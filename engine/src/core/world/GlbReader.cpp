@@ -714,12 +714,15 @@ bool GlbModelReader::ReadChannel(const tinygltf::Animation& anim, const tinygltf
         error = "a sampler's keys and values do not match";
         return false;
     }
+    // The order is checked on the file's seconds before any key becomes frames.
     for (size_t k = 0; k < keys; ++k) {
         if (channel.times[k] < 0.0f || (k > 0 && channel.times[k] < channel.times[k - 1])) {
             error = "key times must be non-negative and in order";
             return false;
         }
-        channel.times[k] *= kAnimationFramesPerSecond;
+    }
+    for (f32& time : channel.times) {
+        time *= kAnimationFramesPerSecond;
     }
     for (size_t v = 0; v < channel.values.size(); v += width) {
         f32* value = &channel.values[v];
