@@ -28,6 +28,16 @@ public:
     // Gives back the face picture and the voice and frees the text.
     void Release();
 
+    // Slides and fades the face in by its kind (a kind above 6 neither slides nor fades).
+    void Start();
+    // Slides (kinds 0, 1, 4) and fades the face out and stops the voice.
+    void Stop();
+    // Kinds 4 to 6 step one frame at a time whatever the caller's step (they ignore slow
+    // motion); a face asked to leave is finished once its fade has ended.
+    void Update(f32 dt);
+    // The face picture (kinds 1 and 4 shake); nothing without one.
+    void Draw(Engine::IRenderer* renderer);
+
     void SetFlag(u32 bits, bool on) { m_nFlags = on ? (m_nFlags | bits) : (m_nFlags & ~bits); }
     bool TestFlag(u32 bits) const { return (m_nFlags & bits) != 0; }
     s32 GetId() const { return m_nId; }
@@ -83,6 +93,18 @@ public:
     s32 GetId(s32 i) const;
     // The first item with this id; null when none.
     cFVTItem* FindById(s32 id);
+
+    // Starts the cut-in: its face slides in, its text goes to the message window and its voice
+    // plays. A cut-in starts once per load of the scripts.
+    void Start(s32 id);
+    // True once the started cut-in has finished speaking: its voice has ended and the window
+    // has revealed its text.
+    bool IsDone(s32 id);
+    // Asks the cut-in to leave; the message window stays as it is.
+    void Stop(s32 id);
+    // Steps and draws the started cut-ins that have not finished.
+    void Update(f32 dt);
+    void Draw();
     void Release() { Free(); }
     // Releases every item, frees the items and the ids; the count is 0 again.
     void Free();
@@ -91,6 +113,9 @@ public:
     cMessageWindow* GetWindow() const { return m_pWindow; }
 
 private:
+    // Started and not finished.
+    static bool IsShown(const cFVTItem& item);
+
     cVant_Mgr* m_pOwner;
     cMessageWindow* m_pWindow;
     s32 m_nCount;

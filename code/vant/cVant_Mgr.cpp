@@ -80,6 +80,8 @@ cVant_Mgr::cVant_Mgr(cGlobalAccess* globalAccess)
       m_pSkyDoom(nullptr),
       m_bObjectsFollowCamera(1),
       m_pSnow(nullptr),
+      m_pfnCourseModelLoader(nullptr),
+      m_pCourseModelContext(nullptr),
       m_pChkStation(nullptr),
       m_nGoalTrain(-1),
       m_pStationFont(nullptr),
@@ -151,19 +153,13 @@ void cVant_Mgr::Release() {
         m_pTrainSE = nullptr;
     }
     ReleaseSlot(m_pBgm);
-    delete m_pSnow;
-    m_pSnow = nullptr;
-    if (m_pSkyDoom) {
-        m_pSkyDoom->Release();
-        delete m_pSkyDoom;
-        m_pSkyDoom = nullptr;
-    }
+    ReleaseSnow();
+    ReleaseSkyDoom();
     delete m_pGameObjMgr;
     m_pGameObjMgr = nullptr;
     delete m_pPlayerInput;
     m_pPlayerInput = nullptr;
-    delete m_pMapData;
-    m_pMapData = nullptr;
+    ReleaseCourseData();
     if (m_pCpuTrain) {
         m_pCpuTrain->ReleaseRoutes();
         delete m_pCpuTrain;
@@ -591,6 +587,16 @@ void cVant_Mgr::StopReplayPlay() {
 cCameraState* cVant_Mgr::GetCameraState(s32 view) {
     VANT_ASSERT(view >= 0 && view < kScreenMax, kBadParameter);
     return &m_ViewSlot[view].m_Camera;
+}
+
+void cVant_Mgr::SetViewKind(s32 view, s32 kind) {
+    VANT_ASSERT(view >= 0 && view < kScreenMax, kBadParameter);
+    m_ViewSlot[view].m_nViewKind = kind;
+}
+
+s32 cVant_Mgr::GetViewKind(s32 view) {
+    VANT_ASSERT(view >= 0 && view < kScreenMax, kBadParameter);
+    return m_ViewSlot[view].m_nViewKind;
 }
 
 // ---- script counters ----

@@ -17,6 +17,7 @@ class cSceneView;
 class cTrainSE;
 class cCPUTrain;
 class cComicScriptMgr;
+class COMIC_DATA;
 class cPlayerInput;
 class cGameObjMgr;
 class cSkyDoom;
@@ -101,6 +102,9 @@ public:
     s32 GetMapNo() const { return m_nMapNo; }
     void SetMapNo(s32 map) { m_nMapNo = map; }
     s32 GetPlayMode() const { return m_nPlayMode; }
+    // Play mode, screens and human players of the game kind: story 1/1/1, versus 2/2/2,
+    // course mode 1/1/0; kind 0 is fatal, kinds above 3 change nothing.
+    void SetupGameKind();
     // 0..2; anything else is fatal.
     void SetPlayMode(s32 mode);
     s32 GetTrainCount() const { return m_nTrainCount; }
@@ -120,6 +124,65 @@ public:
     s32 GetDriveKind(s32 train);
     cTrainState* GetTrainState(s32 train);
     cInputRecord* GetInputRecord(s32 train);
+
+    // ---- the course ("Rail%03d.bin" of the map number, folder "Vant") ----
+    // Race build steps: a fresh course record (a course still held is fatal) and the sky dome
+    // table; the race teardown frees them again (nothing when absent).
+    void CreateCourseData();
+    void ReleaseCourseData();
+    void CreateSkyDoom();
+    void ReleaseSkyDoom();
+    cSkyDoom* GetSkyDoom() { return m_pSkyDoom; }
+    // Waits for an idle loader, then reads the course file of the map number into the fresh
+    // course record, loading the course models at once. Every failure is fatal.
+    void LoadCourse();
+    // Frees what the course record holds (the record stays).
+    void FreeCourse();
+    // Stores the version, then reads the ten sections in file order.
+    void ReadCourseSections(Engine::IFileReader* reader, u8 version);
+    // Where course models come from: by default the renderer loads them from "Vant/Model";
+    // tools, tests and benchmarks may hand in their own loader (null restores the default).
+    using CourseModelLoader = Engine::IModelData* (*)(void* context, const char* name);
+    void SetCourseModelLoader(CourseModelLoader loader, void* context) {
+        m_pfnCourseModelLoader = loader;
+        m_pCourseModelContext = context;
+    }
+
+    // ---- snow (nothing in the game creates it) ----
+    // A snow effect of `count` flakes made from `model` (borrowed); one already there is fatal.
+    void CreateSnow(s32 count, Engine::IModelData* model);
+    void InitSnow(const Engine::Math::Vector3D& centre);
+    // Steps the flakes when there is snow.
+    void UpdateSnow(const Engine::Math::Vector3D& centre, const Engine::Math::Vector3D& second,
+                    const Engine::Math::Vector3D& heading);
+    void ReleaseSnow();
+    // 0 without snow.
+    s32 GetSnowCount() const;
+    cSnow* GetSnow() { return m_pSnow; }
+
+    // ---- race build steps of the trains' drivers (each object already there is fatal) ----
+    // One train state per train of the race, with the cars of its formation.
+    void CreateTrainStates();
+    void CreateCpuRouteMgr();
+    void CreatePlayerInput();
+    void CreateTrainSoundMgr();
+
+    // ---- drive model: a train's notch and speed from its command of the frame ----
+    // Per race frame: the human players' pads (or the replay) and the CPU driver drive every
+    // train; while recording, the players' masks go into their input records.
+    void Update(f32 dt);
+    void PowerStep(s32 train, f32 dt);
+    // Never below `floor` (internal units).
+    void BrakeStep(s32 train, f32 dt, f32 floor);
+    void EmergencyBrakeStep(s32 train, f32 dt);
+    void CoastStep(s32 train, f32 dt);
+    // The brake let go: its sound, and the pressure loss (three times as much when strong).
+    void ReleaseBrake(s32 train, f32 dt, bool strong);
+    void AccelerateTo(s32 train, f32 dt, f32 kmh);
+    void DecelerateTo(s32 train, f32 dt, f32 kmh);
+    void SetSpeed(s32 train, f32 speed);
+    // With kTrainFlagSmoothing among the bits, every car starts its long run-down either way.
+    void SetTrainFlag(s32 train, u32 bits, bool on);
 
     // ---- race objects (null while no race is built) ----
     cMapData* GetMapData() { return m_pMapData; }
@@ -202,6 +265,9 @@ public:
     void StopReplayPlay();
     // The camera of view 0 or 1.
     cCameraState* GetCameraState(s32 view);
+    // What view 0 or 1 shows (read by the race's view composition).
+    void SetViewKind(s32 view, s32 kind);
+    s32 GetViewKind(s32 view);
     void LockReplay(bool lock);
     void SetPause() { m_bPause = 1; }
     void ClearPause() { m_bPause = 0; }
@@ -263,12 +329,20 @@ public:
     bool OpenMode(s32 i) { return m_SystemData.OpenMode(i); }
     bool OpenCourse(s32 i) { return m_SystemData.OpenCourse(i); }
 
-    // Comic scripts, run on the loader thread: request kinds 10 (the course's scripts), 11 (the
-    // opening's script) and 12 (release of a finished runner), and the comic readers.
+    // The race build creates the comic script manager, which the manager then owns.
+    void CreateComicMgr();
+    // Comic scripts, run on the loader thread: request kinds 10 (the course's scripts: runner i
+    // for check point i), 11 (the opening's script 999 in runner 0 of two) and 12 (release of a
+    // runner), and the comic readers.
     void LoadCourseComics();
     void LoadStoryComic();
     void CreateComicScripts(s32 count);
     void ReleaseComicScript(s32 runner);
+    // Reads "Comic%03d.bin" into the runner's data and queues its pictures, sounds and music.
+    void LoadComic(s32 runner, s32 number);
+    COMIC_DATA* GetComicData(s32 runner);
+    // Builds the cut-in list of the loaded scripts, reads its files and queues faces and voices.
+    void LoadCutIns();
 
 private:
     void CreateInputRecords();
@@ -283,6 +357,20 @@ private:
     void ReleaseFormationTable();
     void ReleaseSoundSlots();
     cTrainSE* RequireTrainSE();
+    void ReadCourseModels(Engine::IFileReader* reader);
+    void ReadCourseMusic(Engine::IFileReader* reader);
+    void ReadCourseCarSuffix(Engine::IFileReader* reader);
+    void ReadCourseSkyLayers(Engine::IFileReader* reader);
+    void ReadCourseStarts(Engine::IFileReader* reader);
+    void ReadCourseRails(Engine::IFileReader* reader);
+    void ReadCourseStations(Engine::IFileReader* reader);
+    void ReadCourseCameraPaths(Engine::IFileReader* reader);
+    void ReadCourseTriggers(Engine::IFileReader* reader);
+    void ReadCourseCheckPoints(Engine::IFileReader* reader);
+    void ReadCourseRail(Engine::IFileReader* reader, s32 i);
+    Engine::IModelData* LoadCourseModel(const char* name);
+    cMapData* RequireMapData();
+    void ApplyDerailDrag(cTrainState* state, cFormationInfo* info, f32 dt);
 
     bool BuildSavePath(char* out, s32 size, const char* name) const;
     void ReportSaveError(const char* name) const;
@@ -311,6 +399,8 @@ private:
     cSkyDoom* m_pSkyDoom;
     u8 m_bObjectsFollowCamera;
     cSnow* m_pSnow;
+    CourseModelLoader m_pfnCourseModelLoader;
+    void* m_pCourseModelContext;
     cChkStation* m_pChkStation;
     s32 m_nGoalTrain;
     Engine::IBitmapFont* m_pStationFont;

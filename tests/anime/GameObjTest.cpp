@@ -10,7 +10,11 @@
 #include "Core/cGameObjMgr.h"
 #include "Rpg/cRpgMgr.h"
 #include "support/FatalCatcher.h"
+#include "Core/ComicCodes.h"
 #include "Core/cComicScriptMgr.h"
+#include "Application.h"
+#include "Engine/Headless.h"
+#include "GlobalAccess.h"
 #include "Core/cVant_Game.h"
 #include "Core/cScene3D.h"
 #include "vant/cReplay.h"
@@ -309,25 +313,53 @@ TEST_F(AnimeObjects, BattleCommandsReachTheManagerStoredAsUserValue) {
     }
 }
 
+// The comic script manager's message window takes the application's font and renderer.
+class ComicWindowApp : public CApplication {
+public:
+    ComicWindowApp() {
+        m_pCore = Engine::Headless::CreateCore({});
+        m_pDevice = m_pCore->CreateGraphicsDevice(0);
+        m_pRenderer = m_pDevice->CreateRenderer(0, 1);
+        m_pFont = Engine::Headless::CreateFixedFont(m_pRenderer, 16, 8, 16, 20, 14);
+        m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
+    }
+};
+
 TEST_F(AnimeObjects, ComicCommandRestartsOnlyARunnerThatHasNotStarted) {
-    cComicScriptMgr comics;
-    comics.SetRunnerScript(0, 5, false);
-    comics.SetRunnerScript(1, 6, true);
+    ComicWindowApp app;
+    cComicScriptMgr comics(&mgr);
+    comics.CreateScripts(3);
+    // Runners 0 and 1 hold scripts 5 and 6 (an End each); runner 2 has none.
+    for (s32 i : {0, 1}) {
+        COMIC_DATA* data = comics.GetScriptData(i);
+        data->SetNumber(5 + i);
+        data->CreateCommands(1);
+        data->SetCommand(0, ComicCode::End, 0, nullptr);
+    }
+    comics.GetScriptRestarted(1);
     mgr.SetComicScriptMgr(&comics);
+    // Starting script 6 again would stop the game: a one-shot runner starts once.
     Start(OnePattern(10, {Cmd(0, 130, {5}), Cmd(0, 130, {6}), Cmd(0, 130, {7})}));
     mgr.SetComicScriptMgr(nullptr);
-    EXPECT_EQ(comics.GetRestartCount(0), 1);
-    EXPECT_EQ(comics.GetRestartCount(1), 0);
+    EXPECT_TRUE(comics.GetScript(0)->TestFlag(COMIC_FLG_START));
+    EXPECT_TRUE(comics.GetScript(1)->TestFlag(COMIC_FLG_START));
+    EXPECT_FALSE(comics.GetScript(2)->TestFlag(COMIC_FLG_START));
 }
 
 TEST_F(AnimeObjects, HitBoxReactsToTheFirstTrainOnly) {
     FakeActor carA, carB;
     carA.hitBox = carB.hitBox = true;
     cVant_Train trains[2];
-    trains[0].CreateCars(1);
-    trains[1].CreateCars(1);
-    trains[0].GetCar(0)->m_pCollision = &carA;
-    trains[1].GetCar(0)->m_pCollision = &carB;
+    cTrainState states[2];
+    for (s32 t = 0; t < 2; ++t) {
+        states[t].Reset();
+        states[t].CreateCars(1);
+        states[t].GetCarState(0)->m_LastStep = 1.0f;
+        trains[t].CreateCars(1);
+        trains[t].GetCar(0)->m_pState = states[t].GetCarState(0);
+    }
+    trains[0].GetCar(0)->m_pCollisionActor = &carA;
+    trains[1].GetCar(0)->m_pCollisionActor = &carB;
     cVant_Game game(trains, 2);
     cSceneView view;
     view.Clear();
@@ -342,8 +374,12 @@ TEST_F(AnimeObjects, HitBoxReactsToTheFirstTrainOnly) {
     EXPECT_EQ(Plays(0), 1u);
     EXPECT_NEAR(o.m_Motion.m_Velocity.z, 1.05f, 1e-5f);
     EXPECT_EQ(trains[0].GetTrackChangeRequests(), 1);
-    EXPECT_EQ(trains[0].GetCar(0)->m_nFlags, 0x40000000u);
-    EXPECT_EQ(trains[1].GetCar(0)->m_nFlags, 0u);
+    EXPECT_EQ(states[0].GetCarState(0)->m_Flags, 0x40000000u);
+    EXPECT_EQ(states[1].GetCarState(0)->m_Flags, 0u);
+    for (cTrainState& state : states) {
+        state.FreeRailPos();
+        state.FreeCarStates();
+    }
 }
 
 TEST_F(AnimeObjects, SpawningCommandsUseThePool) {

@@ -197,13 +197,13 @@ TEST_F(ResourceManagerTest, KindsThatNoCodeQueuesStillWork) {
     EXPECT_EQ(app.log.With("folder ").size(), 5u);
 }
 
-TEST_F(ResourceManagerTest, ComicKindsReachTheGameManagerWithoutAFolderForTheRelease) {
+// The course and story loads (kinds 10 and 11) read real scripts into the comic script
+// manager: the story script tests run them through the loader.
+TEST_F(ResourceManagerTest, TheComicReleaseKindReachesTheGameManagerWithoutAFolder) {
     CResourceManager* loader = app.StartLoader();
-    loader->Push(new cResRequest(10));
-    loader->Push(new cResRequest(11));
-    loader->Push(new cResRequest(12, 3, 0, 0, 0));
+    loader->Push(new cResRequest(12, 3, 0, 0, 0));  // no comic script manager: nothing to release
     ASSERT_TRUE(app.WaitIdle());
-    EXPECT_THAT(app.log.With("folder"), ElementsAre("folder ", "folder "));
+    EXPECT_THAT(app.log.With("folder"), ElementsAre());
 }
 
 TEST_F(ResourceManagerTest, ShutDownFinishesTheRunningBatchAndDropsTheRest) {
@@ -243,7 +243,7 @@ TEST_F(ResourceManagerTest, PrintsItsLifeOnStandardOutput) {
     CResourceManager* loader = app.StartLoader();
     Engine::ITexture* texture = nullptr;
     loader->Push(new cResRequest("Vant/Img", "a.tga", &texture));
-    loader->Push(new cResRequest(10));
+    loader->Push(new cResRequest(12, 0, 0, 0, 0));
     ASSERT_TRUE(app.WaitIdle());
     app.StopLoader();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -29,7 +29,7 @@ using Engine::World::ModelData;
 
 // The course's rail models lay neighbouring lanes this far apart, with the contact wire this high
 // above the rails' top.
-constexpr f32 kLaneSpacing = 4.0f;
+constexpr f32 kLaneSpacing = 4.2f;
 constexpr f32 kWireHeight = 5.5f;
 // The course suffix of the option parts of every sample course.
 constexpr const char* kCourseSuffixes[] = {"STD"};

@@ -8,6 +8,8 @@
 #include "BattleField.h"
 #include "BattleModels.h"
 #include "DlgLayoutWriter.h"
+#include "CourseModels.h"
+#include "CourseSource.h"
 #include "FormationJson.h"
 #include "FormationWriter.h"
 #include "OutputFile.h"
@@ -16,6 +18,7 @@
 #include "SoundSource.h"
 #include "TrainSoundSteps.h"
 #include "TrainModels.h"
+#include "VoiceStep.h"
 #include "image/TgaWriter.h"
 
 namespace DataGen {
@@ -111,6 +114,34 @@ std::vector<u8> MakeDialogLayout(const Entry& entry) {
     }
 }
 
+// ---- courses: the course files and their models ----
+
+// One map of a course source, checked as the game would read it.
+std::vector<u8> MakeCourse(const Entry& entry) {
+    const std::string path = entry.SourcePath();
+    if (!entry.settings.contains("map") || !entry.settings["map"].is_number_integer()) {
+        throw std::runtime_error(entry.path + ": a course needs its \"map\" number");
+    }
+    const int map = entry.settings["map"].get<int>();
+    try {
+        const course::Compiled compiled = course::CompileSourceFile(path, map);
+        const std::vector<std::string> errors = course::Validate(compiled.course);
+        if (!errors.empty()) {
+            throw std::runtime_error(path + " (map " + std::to_string(map) + "): " + errors.front());
+        }
+        return course::Encode(compiled.course);
+    } catch (const course::FormatError& e) {
+        throw std::runtime_error(e.what());
+    }
+}
+
+std::vector<u8> MakeCourseModel(const Entry& entry) {
+    if (!entry.settings.contains("kind") || !entry.settings["kind"].is_string()) {
+        throw std::runtime_error(entry.path + ": a course model needs a \"kind\"");
+    }
+    return BuildCourseModel(entry.settings["kind"].get<std::string>());
+}
+
 }  // namespace
 
 std::vector<u8> MakeFile(const Entry& entry) {
@@ -129,6 +160,9 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"flare", MakeFlare},
         {"trainmodel", MakeTrainModel},
         {"dlglayout", MakeDialogLayout},
+        {"course", MakeCourse},
+        {"coursemodel", MakeCourseModel},
+        {"voice", MakeVoice},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };

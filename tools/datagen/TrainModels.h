@@ -10,16 +10,16 @@
 //       trail, with a joint for every step of the longest trail the formations ask for
 #include <vector>
 
+#include "CourseModels.h"
 #include "Engine/Types.h"
 #include "Manifest.h"
 
 namespace DataGen {
 
 // Between the centres of two neighbouring lanes, as the course's rail models lay them: the
-// drift marker reaches the lanes beside a bogie and the derail marker only its own.
-inline constexpr f32 kLaneSpacing = 4.0f;
-// The contact wire's height above the rails' top; a pantograph's collector straddles it.
-inline constexpr f32 kWireHeight = 5.5f;
+// drift marker reaches the lanes beside a bogie and the derail marker only its own. The
+// contact wire's height (kWireHeight) also comes from the course models.
+inline constexpr f32 kLaneSpacing = kTrackSpacing;
 
 // The model file's bytes; throws std::runtime_error naming the entry for bad settings or data.
 std::vector<u8> MakeTrainModel(const Entry& entry);

@@ -95,14 +95,21 @@ s32 ModelBuilder::AddMaterial(const Material& material) {
 
 s32 ModelBuilder::AddMesh(const std::string& name, Geometry geometry, s32 bone, s32 material) {
     BindAll(geometry, 0);
-    m_Meshes.push_back({name, std::move(geometry), {bone}, true, material});
+    m_Meshes.push_back({name, std::move(geometry), {bone}, true, material, {}});
     return s32(m_Meshes.size() - 1);
 }
 
 s32 ModelBuilder::AddSkinnedMesh(const std::string& name, Geometry geometry, const std::vector<s32>& joints,
                                  s32 material) {
-    m_Meshes.push_back({name, std::move(geometry), joints, false, material});
+    m_Meshes.push_back({name, std::move(geometry), joints, false, material, {}});
     return s32(m_Meshes.size() - 1);
+}
+
+void ModelBuilder::AddMeshPart(s32 mesh, Geometry geometry, s32 material) {
+    if (mesh >= 0 && size_t(mesh) < m_Meshes.size()) {
+        if (m_Meshes[size_t(mesh)].boneSpace) BindAll(geometry, 0);
+        m_Meshes[size_t(mesh)].moreParts.push_back({std::move(geometry), material});
+    }
 }
 
 void ModelBuilder::AddCollisionPart(s32 part, Geometry geometry, s32 bone) {
@@ -142,7 +149,7 @@ bool ModelBuilder::Check(std::string& error) const {
         }
     }
     for (const Mesh& mesh : m_Meshes) {
-        if (mesh.joints.empty() || mesh.geometry.vertices.empty() || mesh.geometry.indices.size() % 3 != 0) {
+        if (mesh.joints.empty()) {
             error = "mesh '" + mesh.name + "' has no joints, no vertices or a broken triangle list";
             return false;
         }
@@ -152,23 +159,13 @@ bool ModelBuilder::Check(std::string& error) const {
                 return false;
             }
         }
-        for (const Vertex& v : mesh.geometry.vertices) {
-            for (u16 slot : v.joints) {
-                if (slot >= mesh.joints.size()) {
-                    error = "mesh '" + mesh.name + "' has a vertex on a missing joint slot";
-                    return false;
-                }
-            }
+        if (!CheckGeometry(mesh, mesh.geometry, mesh.material, error)) {
+            return false;
         }
-        for (u32 index : mesh.geometry.indices) {
-            if (index >= mesh.geometry.vertices.size()) {
-                error = "mesh '" + mesh.name + "' has an index past its vertices";
+        for (const Part& part : mesh.moreParts) {
+            if (!CheckGeometry(mesh, part.geometry, part.material, error)) {
                 return false;
             }
-        }
-        if (mesh.material < -1 || mesh.material >= s32(m_Materials.size())) {
-            error = "mesh '" + mesh.name + "' refers to a missing material";
-            return false;
         }
     }
     for (const Animation& anim : m_Animations) {
@@ -217,8 +214,44 @@ void ModelBuilder::WriteMaterials(tinygltf::Model& model) const {
 }
 
 // A mesh node after the bones, skinned to the mesh's joints.
+bool ModelBuilder::CheckGeometry(const Mesh& mesh, const Geometry& geometry, s32 material, std::string& error) const {
+    if (geometry.vertices.empty() || geometry.indices.size() % 3 != 0) {
+        error = "mesh '" + mesh.name + "' has no joints, no vertices or a broken triangle list";
+        return false;
+    }
+    for (const Vertex& v : geometry.vertices) {
+        for (u16 slot : v.joints) {
+            if (slot >= mesh.joints.size()) {
+                error = "mesh '" + mesh.name + "' has a vertex on a missing joint slot";
+                return false;
+            }
+        }
+    }
+    for (u32 index : geometry.indices) {
+        if (index >= geometry.vertices.size()) {
+            error = "mesh '" + mesh.name + "' has an index past its vertices";
+            return false;
+        }
+    }
+    if (material < -1 || material >= s32(m_Materials.size())) {
+        error = "mesh '" + mesh.name + "' refers to a missing material";
+        return false;
+    }
+    return true;
+}
+
 void ModelBuilder::WriteMesh(const Mesh& mesh, tinygltf::Model& model, BufferWriter& buffers) const {
-    const Geometry& g = mesh.geometry;
+    tinygltf::Mesh out;
+    out.name = mesh.name;
+    WritePrimitive(mesh.geometry, mesh.material, out, buffers);
+    for (const Part& part : mesh.moreParts) {
+        WritePrimitive(part.geometry, part.material, out, buffers);
+    }
+    model.meshes.push_back(out);
+    WriteMeshNode(mesh, model, buffers);
+}
+
+void ModelBuilder::WritePrimitive(const Geometry& g, s32 material, tinygltf::Mesh& out, BufferWriter& buffers) const {
     std::vector<f32> positions, normals, uvs, weights;
     std::vector<u16> joints;
     Vector3D lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
@@ -239,7 +272,7 @@ void ModelBuilder::WriteMesh(const Mesh& mesh, tinygltf::Model& model, BufferWri
     const size_t count = g.vertices.size();
     tinygltf::Primitive prim;
     prim.mode = TINYGLTF_MODE_TRIANGLES;
-    prim.material = mesh.material;
+    prim.material = material;
     prim.attributes["POSITION"] = buffers.Add(positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count,
                                               TINYGLTF_TARGET_ARRAY_BUFFER);
     buffers.Last().minValues = {lo.x, lo.y, lo.z};
@@ -254,11 +287,10 @@ void ModelBuilder::WriteMesh(const Mesh& mesh, tinygltf::Model& model, BufferWri
                                                TINYGLTF_TARGET_ARRAY_BUFFER);
     prim.indices = buffers.Add(indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indices.size(),
                                TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-    tinygltf::Mesh out;
-    out.name = mesh.name;
     out.primitives.push_back(prim);
-    model.meshes.push_back(out);
+}
 
+void ModelBuilder::WriteMeshNode(const Mesh& mesh, tinygltf::Model& model, BufferWriter& buffers) const {
     // Inverse bind matrices: bone-space geometry binds at the identity; model-space geometry
     // at the inverse of each joint's rest model matrix.
     std::vector<f32> inverseBind;

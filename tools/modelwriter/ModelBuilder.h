@@ -11,6 +11,7 @@
 
 namespace tinygltf {
 class Model;
+struct Mesh;
 }
 
 namespace ModelWriter {
@@ -36,6 +37,10 @@ public:
     // A mesh in model space at the rest pose, skinned to `joints` (the vertices' joint slots index it).
     s32 AddSkinnedMesh(const std::string& name, Geometry geometry, const std::vector<s32>& joints,
                        s32 material = -1);
+    // A further part of a mesh drawn with its own material: the same mesh, so it shows and
+    // hides with it. For a mesh that follows one bone the geometry is in that bone's space; for
+    // a skinned mesh it uses the mesh's joint slots.
+    void AddMeshPart(s32 mesh, Geometry geometry, s32 material);
     // Collision geometry in the space of `bone`, reported as part `part` by the contact tests.
     void AddCollisionPart(s32 part, Geometry geometry, s32 bone);
     s32 AddAnimation(const std::string& name);
@@ -57,12 +62,17 @@ private:
         s32 parent;
         Matrix local;
     };
+    struct Part {
+        Geometry geometry;
+        s32 material;
+    };
     struct Mesh {
         std::string name;
         Geometry geometry;
         std::vector<s32> joints;
         bool boneSpace;  // the geometry is in the space of its single joint
         s32 material;
+        std::vector<Part> moreParts;  // written as further primitives of the mesh
     };
     struct Keys {
         s32 bone;
@@ -76,6 +86,9 @@ private:
     };
 
     bool Check(std::string& error) const;
+    bool CheckGeometry(const Mesh& mesh, const Geometry& geometry, s32 material, std::string& error) const;
+    void WritePrimitive(const Geometry& g, s32 material, tinygltf::Mesh& out, BufferWriter& buffers) const;
+    void WriteMeshNode(const Mesh& mesh, tinygltf::Model& model, BufferWriter& buffers) const;
     void WriteBones(tinygltf::Model& model) const;
     void WriteMaterials(tinygltf::Model& model) const;
     void WriteMesh(const Mesh& mesh, tinygltf::Model& model, BufferWriter& buffers) const;
