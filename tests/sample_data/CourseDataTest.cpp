@@ -144,6 +144,13 @@ protected:
     ScopedFatalThrow m_Fatal;
 };
 
+// A rail object that plays its pattern from the race's second object file: group 1 (codes 100
+// and up) of the kinds placed on the section's own joints or nulls; the others take the first.
+bool PlacesFromStoryObjects(s32 code) {
+    const s32 kind = s8(code) % 100;
+    return s8(code) / 100 > 0 && (kind == 0 || kind == 1);
+}
+
 // Units of lane behind a start: its segments back through the previous links to where the
 // lane begins.
 float RunUp(cMapData& map, const cRailPos& start) {
@@ -194,7 +201,7 @@ TEST_F(CourseDataTest, EveryMapReadsAndNamesOnlyWhatThePacksHold) {
                 const cRailObjectData& o = rail->GetObject(j);
                 if (o.m_nPattern < 0) {
                     EXPECT_LT(o.m_nAnime, map.m_nModelCount) << "rail " << r;
-                } else if (o.m_nCode < 100) {
+                } else if (!PlacesFromStoryObjects(o.m_nCode)) {
                     EXPECT_TRUE(IsObjectPattern(o.m_nAnime, o.m_nPattern)) << "rail " << r << " object " << j;
                 } else {
                     const cAnimeData* story = StoryObjects(StoryOfMap(mapNo));
@@ -334,7 +341,7 @@ TEST_F(CourseDataTest, EveryRaceFindsTheFilesItAsksFor) {
         s32 banners = 0;
         for (s32 r = 0; r < map.m_nRailCount; ++r) {
             const cRailData* rail = map.GetRail(r);
-            for (s32 j = 0; j < rail->m_nObjectCount; ++j) banners += rail->GetObject(j).m_nCode >= 100 ? 1 : 0;
+            for (s32 j = 0; j < rail->m_nObjectCount; ++j) banners += PlacesFromStoryObjects(rail->GetObject(j).m_nCode);
         }
         EXPECT_GT(banners, 0) << "the story's objects line the course";
         for (s32 train = 1; train < trains; ++train) {
