@@ -7,6 +7,7 @@
 #include "AudioFiles.h"
 #include "BattleField.h"
 #include "BattleModels.h"
+#include "DlgLayoutWriter.h"
 #include "CourseModels.h"
 #include "CourseSource.h"
 #include "FormationJson.h"
@@ -104,6 +105,15 @@ std::vector<u8> MakeModel(const Entry& entry) {
     }
 }
 
+std::vector<u8> MakeDialogLayout(const Entry& entry) {
+    const std::string path = entry.SourcePath();
+    try {
+        return dlglayout::Encode(dlglayout::ParseJson(ReadTextFile(path)));
+    } catch (const dlglayout::FormatError& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
 // ---- courses: the course files and their models ----
 
 // One map of a course source, checked as the game would read it.
@@ -157,6 +167,7 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"trainse", MakeTrainEffect},
         {"flare", MakeFlare},
         {"trainmodel", MakeTrainModel},
+        {"dlglayout", MakeDialogLayout},
         {"course", MakeCourse},
         {"coursemodel", MakeCourseModel},
         {"voice", MakeVoice},
