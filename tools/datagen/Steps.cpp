@@ -139,7 +139,15 @@ std::vector<u8> MakeCourseModel(const Entry& entry) {
     if (!entry.settings.contains("kind") || !entry.settings["kind"].is_string()) {
         throw std::runtime_error(entry.path + ": a course model needs a \"kind\"");
     }
-    return BuildCourseModel(entry.settings["kind"].get<std::string>());
+    const std::string kind = entry.settings["kind"].get<std::string>();
+    if (kind == "banner" && entry.settings.contains("color")) {
+        const nlohmann::json& c = entry.settings["color"];
+        if (!c.is_array() || c.size() != 3 || !c[0].is_number() || !c[1].is_number() || !c[2].is_number()) {
+            throw std::runtime_error(entry.path + ": a banner's \"color\" is [red, green, blue] from 0 to 1");
+        }
+        return BuildBannerModel(c[0].get<f32>(), c[1].get<f32>(), c[2].get<f32>());
+    }
+    return BuildCourseModel(kind);
 }
 
 }  // namespace
