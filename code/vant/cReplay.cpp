@@ -346,16 +346,25 @@ bool cReplay::ReadFile(bool headerOnly) {
         }
     } else {
         cReplayData* data = GetData();
-        if (data->m_nTrainCount < 1 || ReadReplayFile(path, data->m_nTrainCount, &file) != eReplayRead::kLoaded) {
+        if (data->m_nTrainCount < 1 || ReadReplayFile(path, data->m_nTrainCount, &file) != eReplayRead::kLoaded ||
+            !TakeEvents(&file)) {
             return false;
         }
-        data->m_Events.Swap(file.m_Events);
-        data->m_nCursor = data->GetEventCount();
-        data->m_nLoadedCount = data->GetEventCount();
     }
     for (s32 i = 0; i < file.m_nTrainCount; ++i) {
         m_pManager->SetFormation(i, file.m_nFormation[i]);
     }
+    return true;
+}
+
+bool cReplay::TakeEvents(cReplayFile* file) {
+    cReplayData* data = GetData();
+    if (file->m_nTrainCount != data->m_nTrainCount) {
+        return false;
+    }
+    data->m_Events.Swap(file->m_Events);
+    data->m_nCursor = data->GetEventCount();
+    data->m_nLoadedCount = data->GetEventCount();
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 class cTrainState;
 class cVant_Mgr;
+struct cReplayFile;
 
 // The recorded or loaded events and where recording or playback stands.
 class cReplayData {
@@ -108,6 +109,9 @@ public:
     // playback. A missing file changes nothing; a damaged one changes nothing either and is
     // named in one line on the standard output. True when the file was taken.
     bool ReadFile(bool headerOnly);
+    // The events of a file read in full become the ones to play (the file keeps what the
+    // replay held). False, nothing changed, for a file of another train count.
+    bool TakeEvents(cReplayFile* file);
     cReplayData* GetData();
 
     void SaveSnapshot(s32 index);

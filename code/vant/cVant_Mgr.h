@@ -272,6 +272,10 @@ public:
     void StopReplayRecord();
     void StartReplayPlay();
     void StopReplayPlay();
+    // A race moment saved into or taken back from the replay (nothing while the replay control
+    // is locked; taking one back needs a running playback). No game flow calls them.
+    void SaveReplaySnapshot(s32 index);
+    void LoadReplaySnapshot(s32 index);
     // The camera of view 0 or 1.
     cCameraState* GetCameraState(s32 view);
     // What view 0 or 1 shows (read by the race's view composition).

@@ -496,6 +496,21 @@ TEST_F(ReplayTest, SnapshotBringsBackTheTrainsTheClockAndTheRoutes) {
 
     EXPECT_THROW(replay->SaveSnapshot(3), FatalError);
     EXPECT_THROW(replay->LoadSnapshot(-1), FatalError);
+
+    // Through the manager: nothing while the replay control is locked; taking a moment back
+    // needs the manager's playback running.
+    manager->LockReplay(true);
+    s->m_Speed = 0.0f;
+    manager->SaveReplaySnapshot(2);
+    manager->LoadReplaySnapshot(2);
+    EXPECT_EQ(s->m_Speed, 0.0f);
+    manager->LockReplay(false);
+    try {
+        manager->LoadReplaySnapshot(2);
+        ADD_FAILURE() << "a race moment was taken back without playback";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.Message(), "再生再生状態で行ってください");
+    }
 }
 
 }  // namespace
