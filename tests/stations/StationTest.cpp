@@ -2,17 +2,25 @@
 // triggers that hand CPU behaviours out, and the check points passed in order with their comics.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "AnimeJson.h"
+#include "AnimeWriter.h"
+#include "Core/CResourceManager.h"
 #include "Core/cComicScript.h"
 #include "Core/cComicScriptMgr.h"
 #include "DriveFixture.h"
 #include "Engine/Headless.h"
+#include "Platform/Time.h"
+#include "image/TgaWriter.h"
 #include "vant/MapData.h"
 #include "vant/TrainState.h"
 #include "vant/cChkStation.h"
+#include "vant/cRaceDisp.h"
 
 using Engine::Math::Matrix;
 using Engine::Math::Vector3D;
@@ -55,6 +63,20 @@ public:
         m_pDevice = m_pCore->CreateGraphicsDevice(0);
         m_pRenderer = m_pDevice->CreateRenderer(0, 1);
         m_pFont = new FakeFont;  // the comic scripts' message window needs the main font
+        m_pCore->SetFileAccess(m_pFileAccess);
+        m_pResourceManager = new CResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+    }
+
+    // The fixture's manager (the application does not own it).
+    cVant_Mgr* GetGameManager() override { return m_pManagerRef; }
+    cVant_Mgr* m_pManagerRef = nullptr;
+
+    bool WaitIdle() {
+        for (s32 i = 0; i < 5000; ++i) {
+            if (m_pResourceManager->IsBusy() == 0) return true;
+            Sleep(1);
+        }
+        return false;
     }
 };
 
@@ -72,11 +94,43 @@ protected:
         BuildRace({SixCarFormation(), SixCarFormation(), SixCarFormation()}, 1, 2);
         for (s32 t = 0; t < 3; ++t) Head(t, {kFar, kFar, kFar});
         manager->SetStationFont(font);  // the manager releases it
+        App()->m_pManagerRef = manager.get();
         manager->CreateComicMgr();
     }
-    void TearDown() override { manager->SetChkStation(nullptr); }
+    void TearDown() override {
+        App()->WaitIdle();
+        manager->SetChkStation(nullptr);
+    }
 
     cMapData* Map() { return manager->GetMapData(); }
+    StationApp* App() { return static_cast<StationApp*>(app.get()); }
+
+    // Display 0 of the race, playing the game's own "count.bin" (its pictures plain squares).
+    void StartDisplay(cRaceDisp& display) {
+        namespace fs = std::filesystem;
+        const fs::path vant = fs::path(m_Root) / "Vant_Data" / "Vant";
+        const anime::AnimeFile count = anime::ReadAnimeJsonFile(VANT_DATA_SOURCE_DIR "/anime/count.json");
+        const std::vector<u8> bytes = anime::WriteAnime(count);
+        std::ofstream(vant / "count.bin", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                  std::streamsize(bytes.size()));
+        std::vector<std::string> pictures = count.textures;
+        for (const char* extra : {"speed_m.tga", "hari.tga", "notch.tga"}) pictures.push_back(extra);
+        fs::create_directories(vant / "Img");
+        for (const std::string& name : pictures) {
+            Engine::Image image;
+            image.width = image.height = 16;
+            image.hasAlpha = true;
+            image.rgba.assign(16 * 16 * 4, 0xC0);
+            const std::vector<u8> tga = Engine::EncodeTga(image, Engine::TgaKind::Rgba32, true);
+            std::ofstream(vant / "Img" / name, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()),
+                                                                       std::streamsize(tga.size()));
+        }
+        display.Init(0, app->GetRenderer(), app->GetResourceManager(), app->GetFileAccess(), manager.get(),
+                     manager->GetFormationInfo(0), State(0), -640.0f, -360.0f, 1.0f);
+        ASSERT_TRUE(App()->WaitIdle());
+        display.Update(1.0f);
+        ASSERT_TRUE(display.IsStarted());
+    }
     void Head(s32 train, const Vector3D& at) {
         State(train)->GetCarState(0)->m_HeadMatrix[0] = Matrix::GetTranslation(at.x, at.y, at.z);
     }
@@ -218,8 +272,10 @@ TEST_F(StationTest, SkipToLastMakesTheLastStationNextAndNeedsStations) {
 TEST_F(StationTest, GoalWithAGoalCheckPointRunsItsComicOnceForTheFirstArrival) {
     Stations({{"Goal", 2, {0, 0, 0}}, {"After", 0, {1000, 0, 0}}});
     Points({{0, {kFar, 0, 0}, {10, 10, 10}}, {1, {kFar, 0, 0}, {10, 10, 10}}, {3, {0, 0, 0}, {400, 200, 40}}});
+    cRaceDisp display;
+    StartDisplay(display);
     cStationNameDisp captions[3];
-    for (s32 t = 0; t < 3; ++t) captions[t].Init(manager.get(), t, nullptr);
+    for (s32 t = 0; t < 3; ++t) captions[t].Init(manager.get(), t, &display);
 
     Head(1, {0, 0, 10});
     captions[1].Update();
@@ -230,12 +286,14 @@ TEST_F(StationTest, GoalWithAGoalCheckPointRunsItsComicOnceForTheFirstArrival) {
     EXPECT_TRUE(captions[1].IsFinished());
     EXPECT_EQ(captions[1].GetNextStation(), 1);
     EXPECT_TRUE(font->m_Drawn.empty());  // no caption for the goal
+    EXPECT_FALSE(display.IsGoalShown());  // the comic tells of the goal instead
 
     // A later train finds the comic played (a second start of it would stop the game).
     Head(0, {0, 0, 10});
     captions[0].Update();
     EXPECT_EQ(manager->GetGoalTrain(), 1);
     EXPECT_TRUE(captions[0].IsFinished());
+    EXPECT_FALSE(display.IsGoalShown());
 
     // A finished train handles no more stations, and the check-point pass never tests type 3.
     Head(0, {1000, 0, 10});
@@ -247,12 +305,15 @@ TEST_F(StationTest, GoalWithAGoalCheckPointRunsItsComicOnceForTheFirstArrival) {
 TEST_F(StationTest, GoalWithoutAGoalCheckPointFinishesEveryArrival) {
     Stations({{"Goal", 2, {0, 0, 0}}});
     Points({{0, {kFar, 0, 0}, {10, 10, 10}}, {2, {0, 0, 0}, {400, 200, 40}}});
+    cRaceDisp display;
+    StartDisplay(display);
     cStationNameDisp captions[2];
     for (s32 t = 0; t < 2; ++t) {
-        captions[t].Init(manager.get(), t, nullptr);
+        captions[t].Init(manager.get(), t, &display);
         Head(t, {0, 0, 10});
         captions[t].Update();
         EXPECT_TRUE(captions[t].IsFinished()) << t;
+        EXPECT_TRUE(display.IsGoalShown()) << t;  // the finish, on the display whoever arrives
     }
     EXPECT_EQ(manager->GetGoalTrain(), 0);
     EXPECT_FALSE(Started(1));  // the goal plays no check point's comic
