@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -72,10 +74,25 @@ int CatchBox(HWND, const char* caption, const char* text, UINT) {
     return 1;
 }
 
+// The drive tests' application whose start folder a test may set.
+class ReplayApp : public DriveTestApp {
+public:
+    using DriveTestApp::DriveTestApp;
+    void SetStartFolder(const std::string& folder) {
+        std::memset(m_szStartFolder, 0, sizeof m_szStartFolder);
+        std::memcpy(m_szStartFolder, folder.c_str(), std::min(folder.size(), sizeof m_szStartFolder - 1));
+    }
+};
+
 // Three trains of story 0 (train 0 the player's), a replay of the race as the race scene makes
 // it: the manager's, with room for 1024 events per train and three race moments.
 class ReplayTest : public WorkingFolder, public DriveFixture {
 protected:
+    ReplayTest() {
+        app.reset();
+        app = std::make_unique<ReplayApp>(m_Root);
+    }
+
     void SetUp() override {
         BuildRace({SixCarFormation(), SixCarFormation(), SixCarFormation()}, 1, 4);
         manager->SetStoryNo(0);
@@ -437,6 +454,21 @@ TEST_F(ReplayTest, WriteThatCannotHappenKeepsTheOldFileAndTheGameGoesOn) {
     ASSERT_EQ(g_Boxes.size(), 1u);
     EXPECT_NE(g_Boxes[0].find("Replay_VS_8200.dat"), std::string::npos) << g_Boxes[0];
     EXPECT_EQ(g_Boxes[0].rfind("err", 0), 0u) << g_Boxes[0];
+}
+
+TEST_F(ReplayTest, PathThatDoesNotFitIsNeitherReadNorWritten) {
+    // "Replay_VS_8200.dat" does not fit behind a 242-character folder in 260 characters.
+    static_cast<ReplayApp*>(app.get())->SetStartFolder((m_Folder / std::string(240 - m_Folder.string().size(), 'd')).string() + "/");
+    ASSERT_EQ(std::strlen(app->GetStartFolder()), 242u);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(replay->ReadFile(true));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    replay->StartRecord();
+    RecordFrame(1.0f, {0x10, 0, 0});
+    replay->StopRecord();  // the race goes on
+    EXPECT_FALSE(replay->IsRecording());
+    ASSERT_EQ(g_Boxes.size(), 1u);
+    EXPECT_NE(g_Boxes[0].find("Replay_VS_8200.dat"), std::string::npos) << g_Boxes[0];
 }
 
 TEST_F(ReplayTest, WriterKilledMidWriteLeavesTheOldFileByteIdentical) {
