@@ -119,6 +119,7 @@ public:
     s32 GetSnapshotCount() const { return m_nSnapshotCount; }
 
 private:
+    bool Append(const cReplayEvent& event);
     void ApplyFrame();
     void ApplyEvent(const cReplayEvent& event);
     bool BuildPath(char* out, s32 size);
@@ -131,6 +132,8 @@ private:
     u32 m_nMode;
     cReplayData* m_pData;
     bool m_bSpoilt;  // an event could not be stored: the recording is not written
+    s32 m_nFramesAtClock;  // recorded frames that ended at the clock's present time
+    s32 m_nRunsAtClock;    // runs of events (one per frame) recorded at that time
     s32 m_nSnapshotCount;
     cReplaySnapshot* m_pSnapshots;
 };

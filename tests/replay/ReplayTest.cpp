@@ -281,10 +281,12 @@ TEST_F(ReplayTest, PlayStepLandsOnTheRecordedTimes) {
 }
 
 TEST_F(ReplayTest, PlaybackRepeatsTheRecordingFrameForFrame) {
-    // Slow motion and a stop in between: steps that are not whole, and frames of no time.
+    // Slow motion and stops in between: steps that are not whole, and frames of no time after
+    // a frame that recorded nothing (199) and after one that recorded something (299).
     std::vector<f32> steps;
     for (s32 k = 0; k < 400; ++k) {
-        steps.push_back(k < 100 ? 1.0f : k < 200 ? 0.1f + f32(k % 7) * 0.13f : k < 210 ? 0.0f : 1.0f);
+        const bool stopped = (k >= 200 && k < 210) || (k >= 301 && k < 313);
+        steps.push_back(stopped ? 0.0f : k >= 100 && k < 200 ? 0.1f + f32(k % 7) * 0.13f : 1.0f);
     }
     auto masksOf = [](s32 frame, s32 train) -> u32 {
         const s32 phase = (frame / (3 + train)) % 4;  // each train changes on its own beat
@@ -310,9 +312,6 @@ TEST_F(ReplayTest, PlaybackRepeatsTheRecordingFrameForFrame) {
         for (s32 t = 0; t < 3; ++t) {
             u32 pushed, held, released;
             player.GetTrainInput(u8(t), &pushed, &held, &released);
-            // Frames of no time share their recorded time with the frame before them: the file
-            // cannot always tell their events apart, so they may apply a frame early.
-            if (k >= 199 && k < 210) continue;
             ASSERT_EQ(held, masksOf(k, t)) << "frame " << k << " train " << t;
         }
     }
