@@ -19,6 +19,8 @@ class cVant_Mgr;
 class cRaceDisp;
 class cStationNameDisp;
 class cComicRaceQuery;
+class cFVT;
+class cGameObjMgr;
 
 enum : u32 {
     COMIC_FLG_START = 0x1,     // started (Restart); with END clear it runs and draws
@@ -102,6 +104,36 @@ public:
     bool IsOnRail(s32 train, s32 rail, s32 point);
     void AllowSkip(s32 on);
 
+    // ---- what the picture, camera, sound and screen commands use ----
+    // Shows sprite `sprite` of the script on the actor (its picture at its own size) and
+    // unhides it.
+    void ActorShowSprite(s32 actor, s32 sprite);
+    // Makes the actor a visible w x h panel showing race view 0, sized at once.
+    void ActorShowRaceView(s32 actor, s32 w, s32 h);
+    void ActorMoveTo(s32 actor, f32 x, f32 y, f32 time, s32 easing);
+    void ActorFade(s32 actor, f32 from, f32 to, f32 time, s32 easing);
+    void ActorSetFlag(s32 actor, u32 bits, u8 on);
+    // The actor's position, size or alpha still moves.
+    bool IsActorBusy(s32 actor);
+    void HideAllActors();
+    void CameraPanTo(f32 x, f32 y, f32 time, s32 easing);
+    void CameraZoomTo(f32 zoom, f32 time, s32 easing);
+    // The cut-ins of the manager's list, by id.
+    void StartCutIn(s32 id);
+    bool IsCutInDone(s32 id);
+    void StopCutIn(s32 id);
+    void CloseMessageWindow();
+    void PlaySE(s32 effect, s32 channel, u8 flag);
+    void StopSE(s32 effect, s32 channel);
+    bool IsSEDone(s32 effect, s32 channel);
+    void PlayBgm(s32 music, s32 value, f32 volume);
+    void StopBgm(s32 music, f32 time);
+    void FadeBgm(s32 music, f32 target, f32 time);
+    // The race music's volume (0..100) eases to `target` over `time` frames.
+    void SetRaceBgmVolume(f32 target, f32 time);
+    s32 GetRandomSE() const { return m_RandomSe; }
+    s32 GetRandomSEChannel() const { return m_RandomSeCh; }
+
     // The handler of one command code.
     using Handler = u8 (cComicScript::*)(const COMIC_CMD& cmd, f32 step);
 
@@ -144,6 +176,57 @@ private:
     u8 CmdGotoByButton(const COMIC_CMD& cmd, f32 step);
     bool TestWaitCondition(const COMIC_CMD& cmd);
     void GotoLabel(f32 label);
+
+    // Picture, camera, sound and screen commands.
+    u8 CmdPlayRaceBgm(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCameraMove(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCameraLookAt(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitCamera(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorSprite(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorMove(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorFade(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitActor(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorRaceView(const COMIC_CMD& cmd, f32 step);
+    u8 CmdShowOverlay(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorRaceViewOff(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCameraPan(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCameraZoom(const COMIC_CMD& cmd, f32 step);
+    u8 CmdFadeOverlay(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitOverlay(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitCameraPan(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCutIn(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitCutIn(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCloseMessage(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStopCutIn(const COMIC_CMD& cmd, f32 step);
+    u8 CmdPlaySE(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStopSE(const COMIC_CMD& cmd, f32 step);
+    u8 CmdPlayBgm(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStopBgm(const COMIC_CMD& cmd, f32 step);
+    u8 CmdFadeBgm(const COMIC_CMD& cmd, f32 step);
+    u8 CmdHideActors(const COMIC_CMD& cmd, f32 step);
+    u8 CmdRaceBgmVolume(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSpawnObject(const COMIC_CMD& cmd, f32 step);
+    u8 CmdObjectPosition(const COMIC_CMD& cmd, f32 step);
+    u8 CmdMoveObject(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStopObject(const COMIC_CMD& cmd, f32 step);
+    u8 CmdFade(const COMIC_CMD& cmd, f32 step);
+    u8 CmdPlayObject(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSpawnFreeObject(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTweenObjectX(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTweenObjectY(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTweenObjectZ(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorAltDraw(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorBlur(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorBlurSpeed(const COMIC_CMD& cmd, f32 step);
+    u8 CmdObjectsStopFollowCamera(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorShake(const COMIC_CMD& cmd, f32 step);
+    u8 CmdPlayRandomSE(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorScale(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitRandomSE(const COMIC_CMD& cmd, f32 step);
+    // While player 0 holds the decide button, this frame's motion runs at twice the rate.
+    void HurryWhileHeld();
+    cFVT* CutInList();
+    cGameObjMgr* ObjectPool();
 
     cVant_Mgr* m_pGameMgr;
     cRaceDisp* m_pRaceDisp;
