@@ -8,6 +8,7 @@
 #include "ComicScript.h"
 #include "Core/ComicScriptFile.h"
 #include "Core/CutInFile.h"
+#include "Core/ScreenController.h"
 #include "Core/cFileBytes.h"
 #include "Engine/Headless.h"
 #include "GlobalAccess.h"
@@ -33,6 +34,7 @@ ComicTestApp::ComicTestApp(const std::string& dataRoot) {
     m_pDevice = m_pCore->CreateGraphicsDevice(0);
     m_pRenderer = m_pDevice->CreateRenderer(0, 1);
     m_pFont = Engine::Headless::CreateFixedFont(m_pRenderer, 16, 8, 16, 20, 14);
+    m_pScreenController = new CScreenController(m_pRenderer);
     m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
     m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
     cGlobalAccess::SetGameManager(m_pGameManager);

@@ -67,11 +67,21 @@ public:
     s32 Release() override { return 0; }
     s32 AddRef() override { return 1; }
     void Play(s32 channel, u8 flag) override { m_Plays.push_back({channel, flag}); }
-    void Stop(s32 channel) override { m_Stops.push_back(channel); }
+    // A stopped channel no longer plays.
+    void Stop(s32 channel) override {
+        m_Stops.push_back(channel);
+        m_nPlaying = 0;
+    }
     s32 IsPlaying(s32) override { return m_nPlaying; }
     void SetChannelValue(s32, f32) override {}
     void SetChannelMode(s32, s32) override {}
     void SetVolume(s32, f32) override {}
+
+    void Clear() {
+        m_Plays.clear();
+        m_Stops.clear();
+        m_nPlaying = 0;
+    }
 
     std::vector<std::pair<s32, u8>> m_Plays;
     std::vector<s32> m_Stops;
@@ -82,16 +92,34 @@ class FakeStream final : public Engine::IAudioStream {
 public:
     s32 Release() override { return 0; }
     s32 AddRef() override { return 1; }
-    void PlayBlocks(const cStreamBlock*, s32) override {}
+    void PlayBlocks(const cStreamBlock*, s32) override {
+        m_nPlaying = 1;
+        ++m_nBlockPlays;
+    }
     void SetBlocks(const cStreamBlock*, s32) override {}
     void JumpToBlock(s32) override {}
-    void Play(s32) override { m_nPlaying = 1; }
-    void PlayAlt(s32) override { m_nPlaying = 1; }
+    void Play(s32 value) override {
+        m_nPlaying = 1;
+        m_Plays.push_back({0, value});
+    }
+    void PlayAlt(s32 value) override {
+        m_nPlaying = 1;
+        m_Plays.push_back({1, value});
+    }
     void Stop() override { m_nPlaying = 0; }
-    void SetVolume(f32) override {}
+    void SetVolume(f32 volume) override { m_fVolume = volume; }
     s32 IsPlaying() override { return m_nPlaying; }
+    void Clear() {
+        m_nPlaying = 0;
+        m_nBlockPlays = 0;
+        m_Plays.clear();
+        m_fVolume = -1.0f;
+    }
 
     s32 m_nPlaying = 0;
+    s32 m_nBlockPlays = 0;
+    std::vector<std::pair<s32, s32>> m_Plays;  // (0 Play, 1 PlayAlt; value)
+    f32 m_fVolume = -1.0f;
 };
 
 // One train of the test race: its cars' positions (car 0 first) and flags, the "LAST" point of
