@@ -1,7 +1,8 @@
 // A story script runner over arbitrary script files: every input is read and then run for a
-// number of frames against a small race whose trains answer every question, with the skip and
-// decide buttons pushed in turn. Every input runs or ends in the game's fatal assertion, never
-// in a read past the command list, a command's operands or the runner's actors and slots.
+// number of frames against a small race whose trains answer every question, with a race view,
+// a screen fade and the comic script manager's cut-in list and message window, and drawn.
+// Every input runs or ends in the game's fatal assertion, never in a read past the command
+// list, a command's operands or the runner's actors and slots.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,8 +11,11 @@
 #include "Core/Assert.h"
 #include "Core/ComicScriptFile.h"
 #include "Core/cComicRaceQuery.h"
+#include "Core/ScreenController.h"
 #include "Core/cComicScript.h"
+#include "Core/cScene3D.h"
 #include "Core/cFileBytes.h"
+#include "Core/cResRequest.h"
 #include "Engine/Headless.h"
 #include "GlobalAccess.h"
 #include "vant/cVant_Mgr.h"
@@ -73,6 +77,7 @@ public:
         *point = 100 + train;
     }
     void SetTrainSpeed(cVant_Mgr* mgr, s32 train, f32) override { Check(mgr, train); }
+    void ComposeView(cVant_Mgr*, const Rect2D<f32>&, const Rect2D<f32>&, Engine::ITexture*, f32, u8, u8) override {}
 
 private:
     static void Check(cVant_Mgr* mgr, s32 train) { mgr->GetTrainState(train); }
@@ -85,10 +90,18 @@ public:
         m_pDevice = m_pCore->CreateGraphicsDevice(0);
         m_pRenderer = m_pDevice->CreateRenderer(0, 1);
         m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
+        m_pFont = Engine::Headless::CreateFixedFont(m_pRenderer, 16, 8, 16, 20, 14);
+        m_pScreenController = new CScreenController(m_pRenderer);
         m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
         cGlobalAccess::SetGameManager(m_pGameManager);
+        m_pGameManager->CreateComicMgr();
+        m_View.Clear();
+        m_View.m_pRenderTarget = m_pRenderer->CreateRenderTarget(320, 180, 4);
+        m_pGameManager->SetSceneView(0, &m_View);
         m_fFrameTime = 1.0f / 60.0f;
     }
+
+    cSceneView m_View{};
 };
 
 }  // namespace
@@ -111,7 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.Load(&file, "Comic001.bin");
         ComicScriptFile::Read(bytes, 0, 1, script.GetData(), &sink);
         script.Restart(size & 1 ? 1 : 0);
-        for (s32 frame = 0; frame < 64; ++frame) script.Update(frame & 8 ? 0.25f : 1.0f);
+        Engine::IRenderer* renderer = app->GetRenderer();
+        for (s32 frame = 0; frame < 64; ++frame) {
+            script.Update(frame & 8 ? 0.25f : 1.0f);
+            // Each frame ends, so that the recorded drawing does not pile up across inputs.
+            renderer->BeginFrame();
+            script.Draw();
+            renderer->EndFrame();
+        }
     } catch (const FatalStop&) {
     }
     return 0;
