@@ -85,6 +85,18 @@ void cTween::Start(s32 type, f32 target, f32 duration) {
     }
 }
 
+void cTween::Retarget(s32 type, f32 target, f32 duration) {
+    if (m_fDuration != duration) {
+        Start(type, target, duration);
+    }
+}
+
+void cTween::StartIfNewTarget(s32 type, f32 target, f32 duration) {
+    if (m_fTarget != target) {
+        Start(type, target, duration);
+    }
+}
+
 void cTween::Set(s32 type, f32 from, f32 to, f32 duration) {
     m_fStart = from;
     m_fTarget = to;
@@ -151,6 +163,8 @@ void cTween2::Set(s32 type, f32 fromX, f32 fromY, f32 toX, f32 toY, f32 duration
     m_X.Set(type, fromX, toX, duration);
     m_Y.Set(type, fromY, toY, duration);
 }
+
+void cTween2::StartY(s32 type, f32 y, f32 duration) { m_Y.Start(type, y, duration); }
 
 void cTween2::Update(f32 dt) {
     m_X.Update(dt);

@@ -42,11 +42,17 @@ public:
     void Update(f32 dt);
     // Start toward the current target plus `delta`.
     void StartBy(s32 type, f32 delta, f32 duration);
+    // Start from the current value, unless a move of exactly this duration is already set:
+    // repeating the call every frame then leaves the running move alone.
+    void Retarget(s32 type, f32 target, f32 duration);
+    // Start, unless the tween already heads for this target.
+    void StartIfNewTarget(s32 type, f32 target, f32 duration);
     void SetStartValue(f32 value);
     void SetElapsed(f32 elapsed) { m_fElapsed = elapsed; }
 
     f32 GetValue() const { return m_fValue; }
     f32 GetTarget() const { return m_fTarget; }
+    f32 GetDuration() const { return m_fDuration; }
     bool IsDone() const { return m_fElapsed >= m_fDuration; }
 
     // The easing of `type` from s to e over d at time t; a type outside 0..13 gives `current`.
@@ -68,6 +74,8 @@ public:
     void Reset();
     void Start(s32 type, f32 x, f32 y, f32 duration);
     void Set(s32 type, f32 fromX, f32 fromY, f32 toX, f32 toY, f32 duration);
+    // Only y, from its current value; x runs on as it was.
+    void StartY(s32 type, f32 y, f32 duration);
     void Update(f32 dt);
     f32 GetX() const { return m_X.GetValue(); }
     f32 GetY() const { return m_Y.GetValue(); }

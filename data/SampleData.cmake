@@ -93,6 +93,15 @@ function(vant_data_generated entry key out outputs_var)
   if(source)
     list(APPEND depends ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   endif()
+  # A voice also follows its speaker table and the espeak-ng that speaks it.
+  vant_data_get(make "${entry}" make)
+  if(make STREQUAL "voice")
+    vant_data_get(speakers "${entry}" speakers)
+    if(NOT speakers)
+      set(speakers voices/speakers.json)
+    endif()
+    list(APPEND depends ${CMAKE_CURRENT_SOURCE_DIR}/${speakers} ${VANT_ESPEAK_NG})
+  endif()
   add_custom_command(OUTPUT ${out}
     COMMAND vantdatagen make ${VANT_DATA_MANIFEST} ${key} ${out}
     DEPENDS ${depends}

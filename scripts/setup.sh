@@ -11,6 +11,7 @@ PACKAGES=(
   libsodium-dev libzstd-dev
   libtinygltf-dev nlohmann-json3-dev libstb-dev
   libfreetype-dev fonts-ipafont-gothic
+  espeak-ng espeak-ng-data
   glslang-tools
   xvfb xauth mesa-utils
 )

@@ -2,20 +2,18 @@
 // and the title's demo race. Each scene is built here once its class is part of the game; a
 // target whose scene is not yet in the game stops with a message naming it.
 #include "Core/Assert.h"
+#include "Scene/Option_Scene.h"
 #include "Scene/SceneLoad_Vant.h"
+#include "Scene/SceneVant_Select.h"
 #include "Scene/Scene_RpgBtl.h"
 
 CSceneBase* CSceneLoad_Vant::CreateTitleScene(CApplication*) {
     VANT_FATAL("タイトルシーン CSceneVant_Title はまだありません");
 }
 
-CSceneBase* CSceneLoad_Vant::CreateSelectScene(CApplication*) {
-    VANT_FATAL("セレクトシーン CSceneVant_Select はまだありません");
-}
+CSceneBase* CSceneLoad_Vant::CreateSelectScene(CApplication* app) { return new CSceneVant_Select(app); }
 
-CSceneBase* CSceneLoad_Vant::CreateOptionScene(CApplication*) {
-    VANT_FATAL("オプションシーン cOption_Scene はまだありません");
-}
+CSceneBase* CSceneLoad_Vant::CreateOptionScene(CApplication* app) { return new cOption_Scene(app); }
 
 CSceneBase* CSceneLoad_Vant::CreateBattleScene(CApplication* app) { return ::CreateBattleScene(app); }
 

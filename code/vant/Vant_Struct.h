@@ -1,7 +1,8 @@
 #pragma once
 // Records of the racing game shared by the game manager, the trains and the race code: the
 // train types of the formation file, the per-train input masks, the camera state of a view,
-// the streamed sounds of a train, and the holders of a race's train and course state.
+// the streamed sounds of a train and the course of a race. The train and car state records are
+// in vant/TrainState.h and vant/CarState.h.
 #include "Engine/ISound.h"
 #include "Engine/Math.h"
 #include "Engine/Types.h"
@@ -9,6 +10,7 @@
 #include "Tween.h"
 #include "vant/InputRecord.h"
 #include "vant/MapData.h"
+#include "vant/TrainState.h"
 
 // ---------------------------------------------------------------------------------------------
 // Train types (編成情報)
@@ -227,6 +229,9 @@ public:
     void Reset();
     // The first tween jumps to 30.0, the other three to 0.
     void ResetTweens();
+    // Mode, followed train, sub-mode and offset, as a scene sets its views up; returns the
+    // offset's address.
+    Engine::Math::Vector3D* Set(s32 mode, s32 targetTrain, s32 subMode, const Engine::Math::Vector3D& offset);
     const Engine::Math::Vector3D& GetEye() const { return m_Eye; }
 
     s32 m_nMode;
@@ -269,14 +274,6 @@ public:
     Engine::IAudioStream* m_pStream;  // first field: the out pointer of its load request
     s8 m_nBlockCount;
     cStreamBlock* m_pBlock;
-};
-
-// The driving state of one race train. The race build creates one per train; so far it holds
-// nothing the game manager has to free.
-class cTrainState {
-public:
-    void FreeRailPos() {}
-    void FreeCarStates() {}
 };
 
 // The course of a race (cMapData and its records) lives in vant/MapData.h.

@@ -4,8 +4,12 @@
 #include "Engine/Math.h"
 #include "Engine/Types.h"
 
+class cVant_Mgr;
+
 class cTrainSE {
 public:
+    explicit cTrainSE(cVant_Mgr* manager) : m_pManager(manager) {}
+
     // Frees the per-train arrays and voices; nothing is held yet.
     void Release() {}
 
@@ -21,4 +25,7 @@ public:
     void SetStreamBlock(s32 train, s32 stream, s32 block);
     void StopStream(s32 train, s32 stream);
     void Update(f32 dt);
+
+private:
+    [[maybe_unused]] cVant_Mgr* m_pManager;  // used once the train sounds are written
 };

@@ -102,6 +102,9 @@ public:
     s32 GetMapNo() const { return m_nMapNo; }
     void SetMapNo(s32 map) { m_nMapNo = map; }
     s32 GetPlayMode() const { return m_nPlayMode; }
+    // Play mode, screens and human players of the game kind: story 1/1/1, versus 2/2/2,
+    // course mode 1/1/0; kind 0 is fatal, kinds above 3 change nothing.
+    void SetupGameKind();
     // 0..2; anything else is fatal.
     void SetPlayMode(s32 mode);
     s32 GetTrainCount() const { return m_nTrainCount; }
@@ -156,6 +159,30 @@ public:
     // 0 without snow.
     s32 GetSnowCount() const;
     cSnow* GetSnow() { return m_pSnow; }
+
+    // ---- race build steps of the trains' drivers (each object already there is fatal) ----
+    // One train state per train of the race, with the cars of its formation.
+    void CreateTrainStates();
+    void CreateCpuRouteMgr();
+    void CreatePlayerInput();
+    void CreateTrainSoundMgr();
+
+    // ---- drive model: a train's notch and speed from its command of the frame ----
+    // Per race frame: the human players' pads (or the replay) and the CPU driver drive every
+    // train; while recording, the players' masks go into their input records.
+    void Update(f32 dt);
+    void PowerStep(s32 train, f32 dt);
+    // Never below `floor` (internal units).
+    void BrakeStep(s32 train, f32 dt, f32 floor);
+    void EmergencyBrakeStep(s32 train, f32 dt);
+    void CoastStep(s32 train, f32 dt);
+    // The brake let go: its sound, and the pressure loss (three times as much when strong).
+    void ReleaseBrake(s32 train, f32 dt, bool strong);
+    void AccelerateTo(s32 train, f32 dt, f32 kmh);
+    void DecelerateTo(s32 train, f32 dt, f32 kmh);
+    void SetSpeed(s32 train, f32 speed);
+    // With kTrainFlagSmoothing among the bits, every car starts its long run-down either way.
+    void SetTrainFlag(s32 train, u32 bits, bool on);
 
     // ---- race objects (null while no race is built) ----
     cMapData* GetMapData() { return m_pMapData; }
@@ -238,6 +265,9 @@ public:
     void StopReplayPlay();
     // The camera of view 0 or 1.
     cCameraState* GetCameraState(s32 view);
+    // What view 0 or 1 shows (read by the race's view composition).
+    void SetViewKind(s32 view, s32 kind);
+    s32 GetViewKind(s32 view);
     void LockReplay(bool lock);
     void SetPause() { m_bPause = 1; }
     void ClearPause() { m_bPause = 0; }
@@ -340,6 +370,7 @@ private:
     void ReadCourseRail(Engine::IFileReader* reader, s32 i);
     Engine::IModelData* LoadCourseModel(const char* name);
     cMapData* RequireMapData();
+    void ApplyDerailDrag(cTrainState* state, cFormationInfo* info, f32 dt);
 
     bool BuildSavePath(char* out, s32 size, const char* name) const;
     void ReportSaveError(const char* name) const;

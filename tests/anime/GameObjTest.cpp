@@ -350,10 +350,16 @@ TEST_F(AnimeObjects, HitBoxReactsToTheFirstTrainOnly) {
     FakeActor carA, carB;
     carA.hitBox = carB.hitBox = true;
     cVant_Train trains[2];
-    trains[0].CreateCars(1);
-    trains[1].CreateCars(1);
-    trains[0].GetCar(0)->m_pCollision = &carA;
-    trains[1].GetCar(0)->m_pCollision = &carB;
+    cTrainState states[2];
+    for (s32 t = 0; t < 2; ++t) {
+        states[t].Reset();
+        states[t].CreateCars(1);
+        states[t].GetCarState(0)->m_LastStep = 1.0f;
+        trains[t].CreateCars(1);
+        trains[t].GetCar(0)->m_pState = states[t].GetCarState(0);
+    }
+    trains[0].GetCar(0)->m_pCollisionActor = &carA;
+    trains[1].GetCar(0)->m_pCollisionActor = &carB;
     cVant_Game game(trains, 2);
     cSceneView view;
     view.Clear();
@@ -368,8 +374,12 @@ TEST_F(AnimeObjects, HitBoxReactsToTheFirstTrainOnly) {
     EXPECT_EQ(Plays(0), 1u);
     EXPECT_NEAR(o.m_Motion.m_Velocity.z, 1.05f, 1e-5f);
     EXPECT_EQ(trains[0].GetTrackChangeRequests(), 1);
-    EXPECT_EQ(trains[0].GetCar(0)->m_nFlags, 0x40000000u);
-    EXPECT_EQ(trains[1].GetCar(0)->m_nFlags, 0u);
+    EXPECT_EQ(states[0].GetCarState(0)->m_Flags, 0x40000000u);
+    EXPECT_EQ(states[1].GetCarState(0)->m_Flags, 0u);
+    for (cTrainState& state : states) {
+        state.FreeRailPos();
+        state.FreeCarStates();
+    }
 }
 
 TEST_F(AnimeObjects, SpawningCommandsUseThePool) {

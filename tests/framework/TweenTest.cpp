@@ -143,6 +143,31 @@ TEST(Tween, GroupedTweensMoveTogetherAndAreDoneTogether) {
     EXPECT_EQ(position.GetVector(), Engine::Math::Vector3D(0.0f, 0.0f, 0.0f));
 }
 
+TEST(Tween, RetargetKeepsAMoveOfTheSameLengthAndStartIfNewTargetASameTarget) {
+    cTween t;
+    t.Set(kEaseLinear, 1.0f, 0.0f, 100.0f);
+    t.Update(50.0f);
+    t.Retarget(kEaseLinear, 5.0f, 100.0f);  // same duration: the running move stays
+    EXPECT_EQ(t.GetTarget(), 0.0f);
+    EXPECT_EQ(t.GetValue(), 0.5f);
+    t.Retarget(kEaseLinear, 0.0f, 10.0f);   // another duration: from the value it has
+    EXPECT_EQ(t.GetDuration(), 10.0f);
+    t.Update(5.0f);
+    EXPECT_EQ(t.GetValue(), 0.25f);
+    t.Retarget(kEaseLinear, 3.0f, 0.0f);    // duration 0: the target at once
+    EXPECT_EQ(t.GetValue(), 3.0f);
+    EXPECT_TRUE(t.IsDone());
+
+    t.Set(kEaseLinear, 0.0f, 10.0f, 10.0f);
+    t.Update(4.0f);
+    t.StartIfNewTarget(kEaseLinear, 10.0f, 10.0f);  // same target: the move goes on
+    t.Update(1.0f);
+    EXPECT_EQ(t.GetValue(), 5.0f);
+    t.StartIfNewTarget(kEaseLinear, 0.0f, 5.0f);
+    t.Update(1.0f);
+    EXPECT_EQ(t.GetValue(), 4.0f);
+}
+
 TEST(FastSqrt, ExactOnPowersOfFourAndSlightlyHighElsewhere) {
     const struct {
         f32 x, expected;

@@ -141,6 +141,65 @@ void AddClipped(std::vector<f32>& out, size_t at, size_t limit, const std::vecto
     }
 }
 
+size_t SteadiestFrame(const std::vector<f32>& loop, size_t halfWindow) {
+    constexpr size_t kOrder = 16;
+    const size_t n = loop.size();
+    if (n <= kOrder || 2 * halfWindow >= n) {
+        return 0;
+    }
+    const auto at = [&](size_t frame, size_t back) { return f64(loop[(frame + n - back % n) % n]); };
+    // The predictor from the loop's autocorrelation, round the loop (Levinson-Durbin).
+    std::vector<f64> r(kOrder + 1, 0.0);
+    for (size_t lag = 0; lag <= kOrder; ++lag) {
+        for (size_t i = 0; i < n; ++i) {
+            r[lag] += at(i, 0) * at(i, lag);
+        }
+    }
+    if (r[0] <= 0) {
+        return 0;
+    }
+    r[0] *= 1.0 + 1e-9;
+    std::vector<f64> a(kOrder + 1, 0.0);
+    f64 error = r[0];
+    for (size_t i = 1; i <= kOrder && error > 0; ++i) {
+        f64 k = r[i];
+        for (size_t j = 1; j < i; ++j) {
+            k -= a[j] * r[i - j];
+        }
+        k /= error;
+        std::vector<f64> next = a;
+        next[i] = k;
+        for (size_t j = 1; j < i; ++j) {
+            next[j] = a[j] - k * a[i - j];
+        }
+        a = next;
+        error *= 1.0 - k * k;
+    }
+    // What it misses at each frame, summed over a window sliding round the loop.
+    std::vector<f64> miss(n);
+    for (size_t i = 0; i < n; ++i) {
+        f64 guess = 0;
+        for (size_t j = 1; j <= kOrder; ++j) {
+            guess += a[j] * at(i, j);
+        }
+        miss[i] = (at(i, 0) - guess) * (at(i, 0) - guess);
+    }
+    f64 sum = 0;
+    for (size_t k = 0; k < 2 * halfWindow; ++k) {
+        sum += miss[(k + n - halfWindow) % n];
+    }
+    f64 best = sum;
+    size_t steadiest = 0;
+    for (size_t frame = 1; frame < n; ++frame) {
+        sum += miss[(frame + halfWindow - 1) % n] - miss[(frame + n - halfWindow - 1) % n];
+        if (sum < best) {
+            best = sum;
+            steadiest = frame;
+        }
+    }
+    return steadiest;
+}
+
 void NormalizePeak(std::vector<f32>& samples, f64 peak) {
     f32 loudest = 0;
     for (f32 s : samples) {

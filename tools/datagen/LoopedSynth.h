@@ -71,6 +71,12 @@ void AddWrapped(std::vector<f32>& out, size_t first, size_t length, size_t at, c
 // Adds `sound` × gain at frame `at`, cut off at frame `limit`.
 void AddClipped(std::vector<f32>& out, size_t at, size_t limit, const std::vector<f32>& sound, f64 gain);
 
+// The frame of a loop (played round and round) where its sound is steadiest: where a linear
+// predictor of order 16, fitted to the whole loop, misses least over the 2 × halfWindow frames
+// around it. A loop sounds the same whichever frame it starts from; starting it there puts its
+// join where the least new sound happens: away from clicks, bursts and swells.
+size_t SteadiestFrame(const std::vector<f32>& loop, size_t halfWindow);
+
 // Scales the samples so the loudest has magnitude `peak`.
 void NormalizePeak(std::vector<f32>& samples, f64 peak);
 

@@ -17,6 +17,7 @@
 #include "SoundSource.h"
 #include "TrainSoundSteps.h"
 #include "TrainModels.h"
+#include "VoiceStep.h"
 #include "image/TgaWriter.h"
 
 namespace DataGen {
@@ -150,6 +151,7 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"trainmodel", MakeTrainModel},
         {"course", MakeCourse},
         {"coursemodel", MakeCourseModel},
+        {"voice", MakeVoice},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };

@@ -9,10 +9,19 @@
 //
 // Notch whine n: a relay click and the motor winding up to the notch's pitch (played once),
 // then the steady whine (looped).
+//
+// The game plays the loops from the encoded Vorbis stream, so a loop that joins in the samples
+// must still join after the encoder: its error near a loop's end differs from its error near the
+// start unless it codes both alike. A notch whine's loop is laid out so that it does (see
+// NotchPlace). The running segments lie back to back, so the encoder codes each one's ends next
+// to other segments' sound: they are encoded finely enough that the difference is small, and each
+// is cut where its sound is steadiest, so the join does not land on a click or a swell.
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <stdexcept>
+
+#include <vorbis/vorbisenc.h>
 
 #include "LoopedSynth.h"
 #include "TrainSoundJson.h"
@@ -23,6 +32,8 @@ namespace DataGen {
 namespace {
 
 constexpr int kNotchWhines = 5;
+// Half the stretch around a running segment's join that SteadiestFrame keeps calm (about 3 ms).
+constexpr size_t kSteadyHalfWindow = 64;
 
 struct Timbre {
     f64 rumble, rumbleHz, wind;
@@ -49,13 +60,28 @@ struct NotchPart {
 struct Drive {
     u32 rate;
     f64 peak;
-    f32 quality;
+    f32 quality;         // of the notch whines
+    f32 runningQuality;  // of the running sound
+    size_t codecBlock;   // the encoder's long block at the notch whines' quality, in frames
     int blocks;
     f64 segmentSeconds;
     f64 railLength, axleSpacing, bogieSpacing;
     std::vector<NotchPart> notches;
     Voice voice;
 };
+
+// The long block (in frames) of the Vorbis encoder for a mono stream at `rate` and `quality`.
+size_t VorbisLongBlock(u32 rate, f32 quality) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    const bool ok = vorbis_encode_init_vbr(&info, 1, long(rate), quality) == 0;
+    const long block = ok ? vorbis_info_blocksize(&info, 1) : 0;
+    vorbis_info_clear(&info);
+    if (block <= 0) {
+        throw std::runtime_error("drive: the Vorbis encoder refuses this sample rate and quality");
+    }
+    return size_t(block);
+}
 
 Timbre ReadTimbre(SourceObject o) {
     Timbre t;
@@ -84,8 +110,10 @@ Drive ReadDrive(const nlohmann::json& json, const std::string& voiceName) {
     d.rate = u32(source.Number("sampleRate", 22050, 8000, 48000));
     d.peak = source.Number("peak", 0.35, 0.01, 1.0);
     d.quality = f32(source.Number("quality", 0.1, -0.1, 1.0));
+    d.codecBlock = VorbisLongBlock(d.rate, d.quality);
 
     SourceObject running = source.Object("running");
+    d.runningQuality = f32(running.Number("quality", d.quality, -0.1, 1.0));
     d.blocks = int(running.Number("blocks", 30, 1, 127));
     d.segmentSeconds = running.Number("segmentSeconds", 2.0, 0.25, 10);
     d.railLength = running.Number("railLength", 25, 5, 100);
@@ -161,8 +189,10 @@ Strike JointClick(const Voice& v, f64 s, u32 seed) {
 // 20 km/h on, block 0 below that.
 f64 SegmentKmh(int i) { return 17.5 + 5.0 * i; }
 
-// Segment i of the running sound at `first`, one loop of `frames` frames.
-void AddRunningSegment(const Drive& d, int i, size_t first, size_t frames, std::vector<f32>& out) {
+// Segment i of the running sound: one loop of `frames` frames, starting where its rumble, wind,
+// tones and clatter all start.
+std::vector<f32> RunningSegment(const Drive& d, int i, size_t frames) {
+    std::vector<f32> out(frames, 0.0f);
     const Timbre& t = d.voice.timbre;
     const f64 kmh = SegmentKmh(i);
     const f64 s = kmh / 160.0;
@@ -172,19 +202,19 @@ void AddRunningSegment(const Drive& d, int i, size_t first, size_t frames, std::
     const std::vector<f32> rumble = BandNoise(frames, rate, 30, 120 + t.rumbleHz * s / d.voice.weight, seed, true);
     const std::vector<f32> wind = BandNoise(frames, rate, 1200, 5000, seed + 1, true);
     for (size_t k = 0; k < frames; ++k) {
-        out[first + k] += f32(t.rumble * (0.3 + 0.7 * s) * rumble[k] * 0.3 + t.wind * s * s * wind[k] * 0.3);
+        out[k] += f32(t.rumble * (0.3 + 0.7 * s) * rumble[k] * 0.3 + t.wind * s * s * wind[k] * 0.3);
     }
 
     const f64 loop = f64(frames) / rate;
     if (t.motor > 0) {
-        Tone(t.partials).Add(out, first, frames, rate, LoopFrequency(d.voice.motorHz * kmh / 100.0, loop),
+        Tone(t.partials).Add(out, 0, frames, rate, LoopFrequency(d.voice.motorHz * kmh / 100.0, loop),
                              t.motor * (0.25 + 0.75 * s));
     }
     if (t.carrier > 0 && kmh < 60) {
-        Tone({1.0, 0.3}).Add(out, first, frames, rate, LoopFrequency(t.carrierHz, loop), t.carrier * (1.0 - kmh / 60.0));
+        Tone({1.0, 0.3}).Add(out, 0, frames, rate, LoopFrequency(t.carrierHz, loop), t.carrier * (1.0 - kmh / 60.0));
     }
     if (t.engine > 0) {
-        Tone(t.enginePartials).Add(out, first, frames, rate, LoopFrequency(t.engineHz * (1.0 + 0.6 * s), loop), t.engine);
+        Tone(t.enginePartials).Add(out, 0, frames, rate, LoopFrequency(t.engineHz * (1.0 + 0.6 * s), loop), t.engine);
     }
 
     // A rail joint passes every rail length: the front bogie's two axles, then the rear bogie's.
@@ -199,8 +229,19 @@ void AddRunningSegment(const Drive& d, int i, size_t first, size_t frames, std::
         for (int k = 0; k < 4; ++k) {
             const std::vector<f32> click = JointClick(d.voice, s, seed + u32(j * 4 + k) + 7u).Render(rate);
             const size_t at = size_t(std::llround((j + offsets[k]) * period * rate));
-            AddWrapped(out, first, frames, at, click, t.clatter * (0.5 + 0.5 * s) * gains[k] * 0.5);
+            AddWrapped(out, 0, frames, at, click, t.clatter * (0.5 + 0.5 * s) * gains[k] * 0.5);
         }
+    }
+    return out;
+}
+
+// Segment i at `first`, cut where it is steadiest: the loop sounds the same whichever frame it
+// starts from, and its join then lies in the calmest stretch of it.
+void AddRunningSegment(const Drive& d, int i, size_t first, size_t frames, std::vector<f32>& out) {
+    const std::vector<f32> loop = RunningSegment(d, i, frames);
+    const size_t cut = SteadiestFrame(loop, kSteadyHalfWindow);
+    for (size_t k = 0; k < frames; ++k) {
+        out[first + k] += loop[(cut + k) % frames];
     }
 }
 
@@ -213,10 +254,43 @@ std::vector<sst::Block> RunningLayout(const Drive& d) {
     return blocks;
 }
 
-// The whine's wind-up plays once, then its steady part loops.
-std::vector<sst::Block> NotchLayout(const Drive& d, int notch) {
+// A frame position as a block table stores it.
+f32 Seconds(size_t frame, u32 rate) { return f32(f64(frame) / rate); }
+
+// Where a notch whine's parts lie, in frames. The encoder codes the sound in overlapping blocks
+// half a long block apart, each reaching a long block either side of the frames it gives back,
+// remembers the level of the sound before for a few blocks and chooses a block's size from the
+// sound just after it. So the loop is a whole number of half blocks long (its start and end
+// lie alike among the blocks), it starts only after kLeadBlocks long blocks of the steady whine
+// (the wind-up is forgotten by then) and kTailBlocks long blocks of it follow its end (never
+// played): every block near either end then codes the same sound, and the decoded loop joins
+// exactly.
+constexpr size_t kLeadBlocks = 6;
+constexpr size_t kTailBlocks = 3;
+
+struct NotchFrames {
+    size_t windUp;     // the wind-up: frames [0, windUp)
+    size_t loopStart;  // the looped block: frames [loopStart, loopStart + loop)
+    size_t loop;
+    size_t total;      // the sound's length
+};
+
+NotchFrames NotchPlace(const Drive& d, int notch) {
     const NotchPart& n = d.notches[size_t(notch)];
-    return {{1, 0.0f, f32(n.startSeconds)}, {-1, f32(n.startSeconds), f32(n.startSeconds + n.loopSeconds)}};
+    const size_t hop = d.codecBlock / 2;
+    NotchFrames f;
+    f.windUp = FrameAt(n.startSeconds, d.rate);
+    f.loopStart = f.windUp + kLeadBlocks * d.codecBlock;
+    f.loop = size_t(std::max(1.0, std::round(n.loopSeconds * d.rate / f64(hop)))) * hop;
+    f.total = f.loopStart + f.loop + kTailBlocks * d.codecBlock;
+    return f;
+}
+
+// The whine's wind-up plays once (running on into the steady whine), then the loop.
+std::vector<sst::Block> NotchLayout(const Drive& d, int notch) {
+    const NotchFrames f = NotchPlace(d, notch);
+    return {{1, 0.0f, Seconds(f.loopStart, d.rate)},
+            {-1, Seconds(f.loopStart, d.rate), Seconds(f.loopStart + f.loop, d.rate)}};
 }
 
 PcmBuffer EmptyMono(u32 rate) {
@@ -241,19 +315,19 @@ PcmBuffer RunningSound(const Drive& d) {
 PcmBuffer NotchSound(const Drive& d, int notch) {
     const Timbre& t = d.voice.timbre;
     const NotchPart& n = d.notches[size_t(notch)];
-    const std::vector<sst::Block> layout = NotchLayout(d, notch);
-    const size_t start = FrameAt(layout[0].end, d.rate);
-    const size_t loop = FrameAt(layout[1].end, d.rate) - start;
+    const NotchFrames f = NotchPlace(d, notch);
+    const size_t start = f.windUp, loop = f.loop;
     PcmBuffer pcm = EmptyMono(d.rate);
-    pcm.Resize(start + loop);
+    pcm.Resize(f.total);
     std::vector<f32>& out = pcm.samples;
     const f64 s = n.kmh / 160.0;
     const f64 loopSeconds = f64(loop) / d.rate;
 
-    // Each tone winds up through the start and holds in the loop; its phase runs on across.
+    // Each tone winds up through the start and then holds, repeating with the loop; its phase
+    // runs on across.
     const auto windUp = [&](Tone tone, f64 hz, f64 fromRatio, f64 level) {
         tone.Add(out, 0, start, d.rate, hz * fromRatio, hz, 0.0, level);
-        tone.Add(out, start, loop, d.rate, hz, level);
+        tone.Add(out, start, f.total - start, d.rate, hz, level);
     };
     if (t.motor > 0) {
         windUp(Tone(t.partials), LoopFrequency(d.voice.motorHz * n.kmh / 100.0, loopSeconds), 0.6,
@@ -270,7 +344,7 @@ PcmBuffer NotchSound(const Drive& d, int notch) {
     // The motor's hum: looped noise, faded in through the start as its continuation backwards.
     const std::vector<f32> hum = BandNoise(loop, d.rate, 60, 900, u32(notch) * 31u + 5u, true);
     const f64 humLevel = t.rumble * 0.08;
-    for (size_t k = 0; k < start + loop; ++k) {
+    for (size_t k = 0; k < f.total; ++k) {
         const size_t inLoop = (k + loop - start % loop) % loop;
         const f64 fade = k < start ? f64(k) / f64(start) : 1.0;
         out[k] += f32(humLevel * fade * hum[inLoop]);
@@ -308,7 +382,7 @@ std::vector<sst::Block> DriveBlocks(const nlohmann::json& source, const TrainSou
 StreamAudio DriveSound(const nlohmann::json& source, const TrainSoundPart& part) {
     const Drive d = ReadDrive(source, part.voice);
     const int notch = CheckedNotch(d, part.notch);
-    return {notch < 0 ? RunningSound(d) : NotchSound(d, notch), d.quality};
+    return notch < 0 ? StreamAudio{RunningSound(d), d.runningQuality} : StreamAudio{NotchSound(d, notch), d.quality};
 }
 
 }  // namespace DataGen

@@ -1,0 +1,51 @@
+#include "vant/cPlayerInput.h"
+
+#include "Core/Assert.h"
+#include "GlobalAccess.h"
+#include "vant/cReplay.h"
+#include "vant/cVant_Mgr.h"
+
+void cPlayerInput::Update(f32 dt, cReplay* replay) {
+    if (!m_pManager->TestFlag(kStateRaceRunning)) {
+        return;  // no train moves by pad before the count-down ends
+    }
+    const s32 players = m_pManager->GetPlayerCount();
+    for (s32 i = 0; i < players; ++i) {
+        u32 pushed = cGlobalAccess::GetButtonBits(kButtonPushed, i);
+        u32 held = cGlobalAccess::GetButtonBits(kButtonHeld, i);
+        u32 released = cGlobalAccess::GetButtonBits(kButtonReleased, i);
+        if (m_pManager->TestFlag(kStateReplayPlaying)) {
+            VANT_ASSERT(replay != nullptr, "ポインタがNULLです");
+            replay->GetTrainInput(u8(i), &pushed, &held, &released);
+        }
+        ReleaseBrake(i, dt, held, released);
+        Drive(i, dt, held);
+        // The camera button and the track change of the player join here with the race
+        // session's cameras and the trains' track change.
+    }
+    for (s32 t = players; t < m_pManager->GetTrainCount(); ++t) {
+        m_pManager->CpuDrive(t, dt);
+    }
+}
+
+// A brake let go while no other brake is held; the emergency brake's release is the strong one.
+void cPlayerInput::ReleaseBrake(s32 train, f32 dt, u32 held, u32 released) {
+    if ((released & kDriveBrake) && !(held & (kDriveBrake | kDriveEmergency))) {
+        m_pManager->ReleaseBrake(train, dt, false);
+    } else if ((released & kDriveEmergency) && !(held & kDriveEmergency)) {
+        m_pManager->ReleaseBrake(train, dt, true);
+    }
+}
+
+// Exactly one step per frame, power first.
+void cPlayerInput::Drive(s32 train, f32 dt, u32 held) {
+    if (held & kDrivePower) {
+        m_pManager->PowerStep(train, dt);
+    } else if (held & kDriveBrake) {
+        m_pManager->BrakeStep(train, dt, 0.0f);
+    } else if (held & kDriveEmergency) {
+        m_pManager->EmergencyBrakeStep(train, dt);
+    } else {
+        m_pManager->CoastStep(train, dt);
+    }
+}
