@@ -21,6 +21,9 @@ class cStationNameDisp;
 class cComicRaceQuery;
 class cFVT;
 class cGameObjMgr;
+class cCameraState;
+class cComicScriptMgr;
+class cVant_Train;
 
 enum : u32 {
     COMIC_FLG_START = 0x1,     // started (Restart); with END clear it runs and draws
@@ -132,6 +135,24 @@ public:
     // The race music's volume (0..100) eases to `target` over `time` frames.
     void SetRaceBgmVolume(f32 target, f32 time);
     s32 GetRandomSE() const { return m_RandomSe; }
+
+    // ---- what the race-control commands use ----
+    // Sets (on) or clears the bits of every CPU train's behaviour flag word, in train order.
+    void SetCpuFlags(u32 bits, u8 on);
+    // A CPU train's behaviour mode and parameters; human trains and trains outside the race
+    // are left alone.
+    void SetCpuBehaviour(s32 train, s32 mode, const f32 params[8]);
+    void StartSlowMotion(f32 scale, f32 time, f32 hold);
+    // View 0's camera follows event camera `camera` with the two kinds of the command's tables;
+    // a negative kind puts back the camera the event camera replaced.
+    void SetEventCamera(s32 camera, s32 cameraKind, s32 targetKind);
+    void StartLightTween(s32 view, f32 target, f32 time, s32 easing);
+    void TweenViewCameraOffset(f32 target, f32 time, s32 easing);
+    void TweenViewCameraTurnX(f32 target, f32 time, s32 easing);
+    void TweenViewCameraTurnY(f32 target, f32 time, s32 easing);
+    void TweenViewCameraTurnZ(f32 target, f32 time, s32 easing);
+    // Shows or hides mesh 5 of every car body of the train that has the bone `bone`.
+    void ShowCarMesh(s32 train, const char* bone, s32 unused, u8 on);
     s32 GetRandomSEChannel() const { return m_RandomSeCh; }
 
     // The handler of one command code.
@@ -223,6 +244,52 @@ private:
     u8 CmdPlayRandomSE(const COMIC_CMD& cmd, f32 step);
     u8 CmdActorScale(const COMIC_CMD& cmd, f32 step);
     u8 CmdWaitRandomSE(const COMIC_CMD& cmd, f32 step);
+
+    // Race-control commands.
+    u8 CmdStartRace(const COMIC_CMD& cmd, f32 step);
+    u8 CmdEndRace(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCameraToView(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStartSignal(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStartSignalAlt(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCpuFlags(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCpuBehaviour(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSlowMotion(const COMIC_CMD& cmd, f32 step);
+    u8 CmdEventCamera(const COMIC_CMD& cmd, f32 step);
+    u8 CmdReplay(const COMIC_CMD& cmd, f32 step);
+    u8 CmdGoal(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSpeedTween(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSetTrainFlags(const COMIC_CMD& cmd, f32 step);
+    u8 CmdLightTween(const COMIC_CMD& cmd, f32 step);
+    u8 CmdViewCameraOffset(const COMIC_CMD& cmd, f32 step);
+    u8 CmdViewCameraTurnX(const COMIC_CMD& cmd, f32 step);
+    u8 CmdViewCameraTurnY(const COMIC_CMD& cmd, f32 step);
+    u8 CmdViewCameraTurnZ(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTrackChangeRight(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTrackChangeLeft(const COMIC_CMD& cmd, f32 step);
+    u8 CmdPlaceOnRail(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSetOutOfRace(const COMIC_CMD& cmd, f32 step);
+    u8 CmdBogieMarkers(const COMIC_CMD& cmd, f32 step);
+    u8 CmdRestartScript(const COMIC_CMD& cmd, f32 step);
+    u8 CmdOpenStory(const COMIC_CMD& cmd, f32 step);
+    u8 CmdOpenMode(const COMIC_CMD& cmd, f32 step);
+    u8 CmdOpenChar(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSaveSystem(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSetTrainFlags2(const COMIC_CMD& cmd, f32 step);
+    u8 CmdHideRaceDisplay(const COMIC_CMD& cmd, f32 step);
+    u8 CmdOpenCourse(const COMIC_CMD& cmd, f32 step);
+    u8 CmdEndSpeedTween(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStopScript(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTrackChange(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSkipStations(const COMIC_CMD& cmd, f32 step);
+    u8 CmdShowCarPart(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTailLampTween(const COMIC_CMD& cmd, f32 step);
+    u8 CmdMoveHuta(const COMIC_CMD& cmd, f32 step);
+    u8 CmdMoveGn(const COMIC_CMD& cmd, f32 step);
+    // The race session of view 0 and its train t.
+    cVant_Train* ViewTrain(s32 t);
+    cCameraState* ViewCamera();
+    cComicScriptMgr* ScriptMgr();
+    void PlaySignal(u8 alternate);
     // While player 0 holds the decide button, this frame's motion runs at twice the rate.
     void HurryWhileHeld();
     cFVT* CutInList();

@@ -1,8 +1,6 @@
 // The command dispatch of the comic script runner: one handler table per group of the shared
 // command table (Core/ComicCodes.h), merged into one lookup by code. Each group's table is
 // checked when it is compiled: it holds every code of its group exactly once and nothing else.
-// The race-control group has no handlers yet; its codes stop the runner with
-// "コマンドがありません" when they are run.
 #include <array>
 #include <cstddef>
 
@@ -136,12 +134,56 @@ cComicScript::Handler cComicScript::FindHandler(s32 code) {
         {ComicCode::ActorScale, &C::CmdActorScale},
         {ComicCode::WaitRandomSE, &C::CmdWaitRandomSE},
     };
+    static constexpr Entry kRace[] = {
+        {ComicCode::StartRace, &C::CmdStartRace},
+        {ComicCode::EndRace, &C::CmdEndRace},
+        {ComicCode::CameraToView, &C::CmdCameraToView},
+        {ComicCode::StartSignal, &C::CmdStartSignal},
+        {ComicCode::CpuFlags, &C::CmdCpuFlags},
+        {ComicCode::CpuBehaviour, &C::CmdCpuBehaviour},
+        {ComicCode::SlowMotion, &C::CmdSlowMotion},
+        {ComicCode::EventCamera, &C::CmdEventCamera},
+        {ComicCode::Replay, &C::CmdReplay},
+        {ComicCode::Goal, &C::CmdGoal},
+        {ComicCode::SpeedTween, &C::CmdSpeedTween},
+        {ComicCode::SetTrainFlags, &C::CmdSetTrainFlags},
+        {ComicCode::LightTween, &C::CmdLightTween},
+        {ComicCode::ViewCameraOffset, &C::CmdViewCameraOffset},
+        {ComicCode::ViewCameraTurnX, &C::CmdViewCameraTurnX},
+        {ComicCode::ViewCameraTurnY, &C::CmdViewCameraTurnY},
+        {ComicCode::ViewCameraTurnZ, &C::CmdViewCameraTurnZ},
+        {ComicCode::TrackChangeRight, &C::CmdTrackChangeRight},
+        {ComicCode::TrackChangeLeft, &C::CmdTrackChangeLeft},
+        {ComicCode::PlaceOnRail, &C::CmdPlaceOnRail},
+        {ComicCode::SetOutOfRace, &C::CmdSetOutOfRace},
+        {ComicCode::BogieMarkers, &C::CmdBogieMarkers},
+        {ComicCode::RestartScript, &C::CmdRestartScript},
+        {ComicCode::OpenStory, &C::CmdOpenStory},
+        {ComicCode::OpenMode, &C::CmdOpenMode},
+        {ComicCode::OpenChar, &C::CmdOpenChar},
+        {ComicCode::SaveSystem, &C::CmdSaveSystem},
+        {ComicCode::StartSignalAlt, &C::CmdStartSignalAlt},
+        {ComicCode::SetTrainFlags2, &C::CmdSetTrainFlags2},
+        {ComicCode::HideRaceDisplay, &C::CmdHideRaceDisplay},
+        {ComicCode::OpenCourse, &C::CmdOpenCourse},
+        {ComicCode::EndSpeedTween, &C::CmdEndSpeedTween},
+        {ComicCode::StopScript, &C::CmdStopScript},
+        {ComicCode::StartSignalB, &C::CmdStartSignal},
+        {ComicCode::TrackChange, &C::CmdTrackChange},
+        {ComicCode::SkipStations, &C::CmdSkipStations},
+        {ComicCode::ShowCarPart, &C::CmdShowCarPart},
+        {ComicCode::TailLampTween, &C::CmdTailLampTween},
+        {ComicCode::MoveHuta, &C::CmdMoveHuta},
+        {ComicCode::MoveGn, &C::CmdMoveGn},
+    };
     static_assert(CoversGroup(kComicGroupFlow, kFlow), "the flow handlers differ from the flow codes");
     static_assert(CoversGroup(kComicGroupPicture, kPicture), "the picture handlers differ from the picture codes");
+    static_assert(CoversGroup(kComicGroupRace, kRace), "the race handlers differ from the race codes");
     static constexpr std::array<Handler, kComicCodeLimit> kTable = [] {
         std::array<Handler, kComicCodeLimit> table{};
         Register(table, kFlow);
         Register(table, kPicture);
+        Register(table, kRace);
         return table;
     }();
     if (FindComicCode(code) == nullptr) return nullptr;
