@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -61,6 +62,18 @@ bool ComicTestApp::WaitIdle() {
 FakeTrain& FakeRace::Train(cVant_Mgr* mgr, s32 train) {
     VANT_ASSERT(train >= 0 && train < mgr->GetTrainCount(), "パラメーター異常です");
     return m_Trains.at(size_t(train));
+}
+
+s32 FakeRace::Index(cVant_Train* train) const {
+    for (size_t t = 0; t < m_Formations.size(); ++t) {
+        if (m_Formations[t] == train) return s32(t);
+    }
+    return -1;
+}
+
+void ComicTestApp::SetStartFolder(const std::string& folder) {
+    std::memset(m_szStartFolder, 0, sizeof m_szStartFolder);
+    std::strncpy(m_szStartFolder, folder.c_str(), sizeof m_szStartFolder - 1);
 }
 
 ComicFixture::ComicFixture() {

@@ -18,6 +18,7 @@
 #include "Core/cComicScriptMgr.h"
 #include "Core/cFVT.h"
 #include "support/FatalCatcher.h"
+#include "vant/MapData.h"
 #include "vant/cVant_Mgr.h"
 
 // A loader that a test can keep reporting busy, as a slow request would.
@@ -55,6 +56,8 @@ public:
     ~ComicTestApp() override;
 
     void SetFrameTime(f32 seconds) { m_fFrameTime = seconds; }
+    // Where the save files go (with its separator).
+    void SetStartFolder(const std::string& folder);
     HoldableLoader* GetLoader() { return static_cast<HoldableLoader*>(m_pResourceManager); }
     // Polls the loader until it is idle; false when it is still busy after five seconds.
     bool WaitIdle();
@@ -182,6 +185,32 @@ public:
     // Trains as the game manager counts them; outside that the manager's own stop.
     FakeTrain& Train(cVant_Mgr* mgr, s32 train);
 
+    // What the race-control commands ask of the race display, the captions and the formations.
+    void PlaySignal(cRaceDisp* disp, u8 alternate) override { m_Calls.push_back(Said("signal", disp, alternate)); }
+    void PlayGoal(cRaceDisp* disp) override { m_Calls.push_back(Said("goal", disp, 0)); }
+    void SkipStationToLast(cStationNameDisp* captions, s32 i) override { m_Calls.push_back(Said("skip", captions, i)); }
+    void ChangeTrackLeft(cVant_Train* train, s32 car, u32 option) override {
+        m_Calls.push_back("left " + std::to_string(Index(train)) + " " + std::to_string(car) + " " + std::to_string(option));
+    }
+    void ChangeTrackCommand(cVant_Train* train, s32 direction) override {
+        m_Calls.push_back("turn " + std::to_string(Index(train)) + " " + std::to_string(direction));
+    }
+    void PlaceOnRail(cVant_Train* train, const cRailPos& pos) override {
+        m_Calls.push_back("place " + std::to_string(Index(train)) + " " + std::to_string(pos.m_nRail) + " " +
+                          std::to_string(pos.m_nLanePoint));
+    }
+    Engine::ISceneActor* GetCarBodyActor(cTrainCar* car) override {
+        return m_BodyOf ? m_BodyOf(car) : cComicRaceQuery::GetCarBodyActor(car);
+    }
+    static std::string Said(const char* what, const void* to, s32 value) {
+        return std::string(what) + (to ? " " : " null ") + std::to_string(value);
+    }
+    // The race train the formation stands for.
+    s32 Index(cVant_Train* train) const;
+
+    std::vector<std::string> m_Calls;
+    std::function<Engine::ISceneActor*(cTrainCar*)> m_BodyOf;
+    std::vector<cVant_Train*> m_Formations;
     std::vector<s32> m_CheckPoints;
     std::vector<FakeTrain> m_Trains = std::vector<FakeTrain>(6);
     std::vector<std::pair<s32, f32>> m_Speeds;
