@@ -251,8 +251,18 @@ TEST_F(CourseDataTest, CheckPointsObjectsAndThePool) {
             EXPECT_EQ(map.m_nCheckPointCount, 0) << "only the opening makes runners on the title";
         }
         for (s32 i = 0; i < map.m_nCheckPointCount; ++i) {
-            if (map.GetCheckPoint(i)->m_nType == 3) {
-                EXPECT_GE(map.GetCheckPoint(i)->m_nComic, 0) << "check point " << i;
+            const cChkPointData* point = map.GetCheckPoint(i);
+            if (point->m_nType == 3) {
+                EXPECT_GE(point->m_nComic, 0) << "check point " << i << ": without its comic the race never ends";
+            }
+            if (point->m_nComic >= 0) {
+                char script[40];
+                std::snprintf(script, sizeof script, "Vant/Comic/Comic%03d.bin", point->m_nComic);
+                EXPECT_TRUE(Has(script)) << "check point " << i;
+                // Passed along the course (not the start, not the goal): one human train, or all.
+                if (i > 0 && point->m_nType != 3) {
+                    EXPECT_TRUE(point->m_nType == 0 || point->m_nType == 2) << i;
+                }
             }
         }
         // Everything the course places stays in the pool: decorations, rail objects, sky layers.
