@@ -1,6 +1,7 @@
 // A story script runner over arbitrary script files: every input is read and then run for a
-// number of frames against a small race whose trains answer every question, with a race view,
-// a screen fade and the comic script manager's cut-in list and message window, and drawn.
+// number of frames against a small race whose trains answer every question and accept every
+// race command, with a race view and its session's formations, a screen fade and the comic
+// script manager's cut-in list and message window, and drawn.
 // Every input runs or ends in the game's fatal assertion, never in a read past the command
 // list, a command's operands or the runner's actors and slots.
 #include <cstddef>
@@ -18,7 +19,10 @@
 #include "Core/cResRequest.h"
 #include "Engine/Headless.h"
 #include "GlobalAccess.h"
+#include "Core/cVant_Game.h"
+#include "vant/cReplay.h"
 #include "vant/cVant_Mgr.h"
+#include "vant/cVant_Train.h"
 
 namespace {
 
@@ -78,6 +82,14 @@ public:
     }
     void SetTrainSpeed(cVant_Mgr* mgr, s32 train, f32) override { Check(mgr, train); }
     void ComposeView(cVant_Mgr*, const Rect2D<f32>&, const Rect2D<f32>&, Engine::ITexture*, f32, u8, u8) override {}
+    // The race display, the captions and the formations accept every request.
+    void PlaySignal(cRaceDisp*, u8) override {}
+    void PlayGoal(cRaceDisp*) override {}
+    void SkipStationToLast(cStationNameDisp*, s32) override {}
+    void ChangeTrackLeft(cVant_Train*, s32, u32) override {}
+    void ChangeTrackCommand(cVant_Train*, s32) override {}
+    void PlaceOnRail(cVant_Train*, const cRailPos&) override {}
+    void SetTrainStateFlag(cVant_Mgr*, cVant_Train*, s32, u32, bool) override {}
 
 private:
     static void Check(cVant_Mgr* mgr, s32 train) { mgr->GetTrainState(train); }
@@ -97,11 +109,20 @@ public:
         m_pGameManager->CreateComicMgr();
         m_View.Clear();
         m_View.m_pRenderTarget = m_pRenderer->CreateRenderTarget(320, 180, 4);
+        // View 0's race session holds three formations of two cars without actors.
+        for (cVant_Train& train : m_Trains) train.CreateCars(2);
+        m_pGame = new cVant_Game(m_Trains, 3);
+        m_View.m_pGame = m_pGame;
         m_pGameManager->SetSceneView(0, &m_View);
+        m_pGameManager->SetReplay(&m_Replay);
+        m_pGameManager->CreateTrainSoundMgr();
         m_fFrameTime = 1.0f / 60.0f;
     }
 
     cSceneView m_View{};
+    cVant_Train m_Trains[3];
+    cVant_Game* m_pGame = nullptr;
+    cReplay m_Replay;
 };
 
 }  // namespace
@@ -124,6 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.Load(&file, "Comic001.bin");
         ComicScriptFile::Read(bytes, 0, 1, script.GetData(), &sink);
         script.Restart(size & 1 ? 1 : 0);
+        // Stand-ins for the race display and the station captions, which only the race query uses.
+        static int displayStandIn = 0;
+        script.SetRaceDisp(reinterpret_cast<cRaceDisp*>(&displayStandIn));
+        script.SetStationDisp(reinterpret_cast<cStationNameDisp*>(&displayStandIn));
         Engine::IRenderer* renderer = app->GetRenderer();
         for (s32 frame = 0; frame < 64; ++frame) {
             script.Update(frame & 8 ? 0.25f : 1.0f);
