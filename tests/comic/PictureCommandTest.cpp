@@ -5,6 +5,7 @@
 // that the decide button hurries, the two passes of the sound command, the random sound, and
 // what the commands refuse.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "AnimeWriter.h"
@@ -119,11 +120,12 @@ protected:
     // What the manager draws, and what the screen's fade draws, in this frame.
     std::vector<DrawCall> Drawn() { return Recorded([&] { m_pComics->Draw(); }); }
     std::vector<DrawCall> ScreenFade() { return Recorded([&] { m_pApp->GetScreenController()->Draw(); }); }
-    static const DrawCall* FindOp(const std::vector<DrawCall>& calls, DrawOp op) {
+    // A copy of the first call of `op` (the calls are often a temporary list).
+    static std::optional<DrawCall> FindOp(const std::vector<DrawCall>& calls, DrawOp op) {
         for (const DrawCall& call : calls) {
-            if (call.op == op) return &call;
+            if (call.op == op) return call;
         }
-        return nullptr;
+        return std::nullopt;
     }
 
     cGameObjMgr* m_pPool = nullptr;
@@ -182,8 +184,8 @@ TEST_F(Pictures, EveryCommandChangesWhatItNames) {
              EXPECT_FALSE(Actor(2)->TestFlag(ACTOR_FLG_HIDE));
              EXPECT_EQ(Actor(2)->GetTexture(), m_pPicture);
              const std::vector<DrawCall> calls = Drawn();
-             const DrawCall* sprite = FindOp(calls, DrawOp::DrawSprite);
-             ASSERT_NE(sprite, nullptr);
+             const std::optional<DrawCall> sprite = FindOp(calls, DrawOp::DrawSprite);
+             ASSERT_TRUE(sprite.has_value());
              EXPECT_EQ(sprite->dst, Rect2D<f32>(632, 355, 16, 10));
              EXPECT_EQ(sprite->src, Rect2D<f32>(8, 4, 16, 10));
              EXPECT_EQ(sprite->texture.pointer, m_pPicture);
@@ -228,7 +230,7 @@ TEST_F(Pictures, EveryCommandChangesWhatItNames) {
         {"56 with 0.9 takes it away", "ShowOverlay on=1\nShowOverlay on=0.9",
          [&](cComicScript* s) {
              EXPECT_FALSE(s->TestFlag(COMIC_FLG_FILL));
-             EXPECT_EQ(FindOp(Drawn(), DrawOp::FillRect), nullptr);
+             EXPECT_FALSE(FindOp(Drawn(), DrawOp::FillRect).has_value());
          }},
         {"59 stops a panel showing the race view", "ActorRaceView actor=1 width=64 height=32\nActorRaceViewOff actor=1",
          [&](cComicScript*) {
@@ -239,23 +241,23 @@ TEST_F(Pictures, EveryCommandChangesWhatItNames) {
          [&](cComicScript* s) {
              EXPECT_EQ(s->GetCamera()->GetPanX(), 10.0f);
              EXPECT_EQ(s->GetCamera()->GetPanY(), -20.0f);
-             const DrawCall* sprite = FindOp(Drawn(), DrawOp::DrawSprite);
-             ASSERT_NE(sprite, nullptr);
+             const std::optional<DrawCall> sprite = FindOp(Drawn(), DrawOp::DrawSprite);
+             ASSERT_TRUE(sprite.has_value());
              EXPECT_EQ(sprite->dst, Rect2D<f32>(622, 375, 16, 10));
          }},
         {"62 zooms every actor", "CameraZoom zoom=2 time=0 ease=0\nActorSprite actor=0 sprite=part",
          [&](cComicScript* s) {
              EXPECT_EQ(s->GetCamera()->GetZoom(), 2.0f);
-             const DrawCall* sprite = FindOp(Drawn(), DrawOp::DrawSprite);
-             ASSERT_NE(sprite, nullptr);
+             const std::optional<DrawCall> sprite = FindOp(Drawn(), DrawOp::DrawSprite);
+             ASSERT_TRUE(sprite.has_value());
              EXPECT_EQ(sprite->dst, Rect2D<f32>(624, 350, 32, 20));
          }},
         {"63 fades the overlay, a lower priority yields",
          "ShowOverlay on=1\nFadeOverlay alpha=100 time=0 ease=0 priority=2\nFadeOverlay alpha=50 time=0 ease=0 priority=1",
          [&](cComicScript* s) {
              EXPECT_EQ(s->GetCamera()->GetFadePriority(), 2);
-             const DrawCall* fill = FindOp(Drawn(), DrawOp::FillRect);
-             ASSERT_NE(fill, nullptr);
+             const std::optional<DrawCall> fill = FindOp(Drawn(), DrawOp::FillRect);
+             ASSERT_TRUE(fill.has_value());
              EXPECT_EQ(fill->colors[0], cArgbColor(255, 255, 255, 100));
          }},
         {"63 with a negative priority always fades",
@@ -326,7 +328,7 @@ TEST_F(Pictures, EveryCommandChangesWhatItNames) {
         {"79 hides every actor", "ActorSprite actor=13 sprite=whole\nHideActors",
          [&](cComicScript*) {
              for (s32 i = 0; i < cComicScript::kActorCount; ++i) EXPECT_TRUE(Actor(i)->TestFlag(ACTOR_FLG_HIDE)) << i;
-             EXPECT_EQ(FindOp(Drawn(), DrawOp::DrawSprite), nullptr);
+             EXPECT_FALSE(FindOp(Drawn(), DrawOp::DrawSprite).has_value());
          }},
         {"80 sets the race music's volume", "RaceBgmVolume volume=40 time=0",
          [&](cComicScript*) { EXPECT_EQ(m_pMgr->GetBgmVolume(), 40.0f); }},
@@ -353,14 +355,14 @@ TEST_F(Pictures, EveryCommandChangesWhatItNames) {
         {"113 fades the screen out to a colour of low bytes", "Fade out=1 red=256 green=128 blue=7 frames=30",
          [&](cComicScript*) {
              EXPECT_EQ(m_pApp->GetScreenController()->IsFade(), 1);
-             const DrawCall* fill = FindOp(ScreenFade(), DrawOp::FillRect);
-             ASSERT_NE(fill, nullptr);
+             const std::optional<DrawCall> fill = FindOp(ScreenFade(), DrawOp::FillRect);
+             ASSERT_TRUE(fill.has_value());
              EXPECT_EQ(fill->colors[0], cArgbColor(0, 128, 7, 0));
          }},
         {"113 fades the screen in from a colour", "Fade out=0 red=10 green=20 blue=30 frames=30",
          [&](cComicScript*) {
-             const DrawCall* fill = FindOp(ScreenFade(), DrawOp::FillRect);
-             ASSERT_NE(fill, nullptr);
+             const std::optional<DrawCall> fill = FindOp(ScreenFade(), DrawOp::FillRect);
+             ASSERT_TRUE(fill.has_value());
              EXPECT_EQ(fill->colors[0], cArgbColor(10, 20, 30, 255));
          }},
         {"114 plays another anime on the slot's object", "SpawnObject slot=0 data=0 anime=0 pattern=0\nPlayObject slot=0 anime=1 pattern=0",

@@ -206,8 +206,12 @@ TEST_F(Story, TheGoalSceneFollowsTheRivalsWinAndACarefulRun) {
 
 class Opening : public Story {
 protected:
-    // The opening's script in runner 0 of two, started.
+    // As the title loads it: the demo course's scripts (it has no check points, so no runner),
+    // then the opening's script in runner 0 of two, started.
     void StartOpening() {
+        m_Race.m_CheckPoints = {};
+        m_pMgr->LoadCourseComics();
+        ASSERT_EQ(m_pComics->GetScriptCount(), 0);
         m_pMgr->LoadStoryComic();
         ASSERT_TRUE(m_pApp->WaitIdle());
         QuietSounds();
