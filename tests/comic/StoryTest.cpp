@@ -14,6 +14,7 @@
 #include "ComicFixture.h"
 #include "Core/cMessageWindow.h"
 #include "Core/cScene3D.h"
+#include "Engine/Headless.h"
 
 namespace {
 
@@ -156,9 +157,16 @@ TEST_F(Story, RaceZeroStartsAfterItsCutInsWarnsAtTheCurveAndEndsOnThePlayersWin)
     m_Race.m_Trains[0].point = 3;
     Step();
     ASSERT_TRUE(Started(13)) << "the cut-in comes in the frame the train is on the curve";
-    EXPECT_NE(*CutIn(13)->GetFaceSlot(), nullptr);
     EXPECT_EQ(m_Voices[13].m_Plays.size(), 1u) << "its voice speaks";
     EXPECT_TRUE(m_pComics->GetMessageWindow()->IsActive());
+    EXPECT_EQ(std::strncmp(m_pComics->GetMessageWindow()->GetDisplayText(), "ハルカ", 3), 0) << "its text";
+    const Engine::ITexture* face = *CutIn(13)->GetFaceSlot();
+    ASSERT_NE(face, nullptr);
+    bool drawn = false;
+    for (const Engine::DrawCall& call : Engine::Headless::GetLastFrame(m_pRenderer)) {
+        drawn = drawn || (call.op == Engine::DrawOp::DrawSprite && call.texture.pointer == face);
+    }
+    EXPECT_TRUE(drawn) << "its face is drawn in that frame";
     ASSERT_GT(Run([&] { return Current(1) == 83; }), 0);
     m_Race.m_Trains[1].cars = {Engine::Math::Vector3D(0.0f, 0.0f, 30.0f)};
     Step();
