@@ -243,6 +243,7 @@ TEST_F(CourseDataTest, EveryFlowFindsItsStartsWithARunUpBehindThem) {
 }
 
 TEST_F(CourseDataTest, CheckPointsObjectsAndThePool) {
+    EXPECT_TRUE(IsObjectPattern(0, 66)) << "the bogie marker a story script places on every bogie";
     for (const auto& [mapNo, trains] : kTrainsPerMap) {
         SCOPED_TRACE("map " + std::to_string(mapNo));
         std::unique_ptr<cVant_Mgr> manager = LoadMap(mapNo);
