@@ -190,7 +190,8 @@ public:
     void PlayGoal(cRaceDisp* disp) override { m_Calls.push_back(Said("goal", disp, 0)); }
     void SkipStationToLast(cStationNameDisp* captions, s32 i) override { m_Calls.push_back(Said("skip", captions, i)); }
     void ChangeTrackLeft(cVant_Train* train, s32 car, u32 option) override {
-        m_Calls.push_back("left " + std::to_string(Index(train)) + " " + std::to_string(car) + " " + std::to_string(option));
+        m_Calls.push_back("left " + std::to_string(Index(train)) + " " + std::to_string(car) + " " +
+                          std::to_string(option));
     }
     void ChangeTrackCommand(cVant_Train* train, s32 direction) override {
         m_Calls.push_back("turn " + std::to_string(Index(train)) + " " + std::to_string(direction));
