@@ -5,13 +5,14 @@
 #include "Core/Assert.h"
 #include "vant/MapData.h"
 #include "vant/TrainState.h"
+#include "vant/cRaceDisp.h"
 #include "vant/cTrainCar.h"
 #include "vant/cVant_Mgr.h"
 #include "vant/cVant_Train.h"
 
-// The train facts come from the train and car records of the game manager. What the race
-// display, the station captions and the formations do not offer yet stops with "未実装"; the
-// camera states' operations are carried out on their records here.
+// The train facts come from the train and car records of the game manager, the signal and the
+// banner from the race display. What the station captions and the formations do not offer yet
+// stops with "未実装"; the camera states' operations are carried out on their records here.
 
 namespace {
 
@@ -101,9 +102,9 @@ void cComicRaceQuery::ComposeView(cVant_Mgr* mgr, const Rect2D<f32>&, const Rect
     VANT_FATAL(kNotBuilt);
 }
 
-void cComicRaceQuery::PlaySignal(cRaceDisp*, u8) { VANT_FATAL(kNotBuilt); }
+void cComicRaceQuery::PlaySignal(cRaceDisp* disp, u8 alternate) { disp->PlaySignal(alternate != 0); }
 
-void cComicRaceQuery::PlayGoal(cRaceDisp*) { VANT_FATAL(kNotBuilt); }
+void cComicRaceQuery::PlayGoal(cRaceDisp* disp) { disp->PlayGoal(); }
 
 void cComicRaceQuery::SkipStationToLast(cStationNameDisp*, s32) { VANT_FATAL(kNotBuilt); }
 
