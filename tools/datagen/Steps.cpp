@@ -7,6 +7,7 @@
 #include "AudioFiles.h"
 #include "BattleField.h"
 #include "BattleModels.h"
+#include "ComicSteps.h"
 #include "DlgLayoutWriter.h"
 #include "CourseModels.h"
 #include "CourseSource.h"
@@ -171,6 +172,8 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"course", MakeCourse},
         {"coursemodel", MakeCourseModel},
         {"voice", MakeVoice},
+        {"comic", MakeComicScript},
+        {"cutin", MakeCutIn},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };
