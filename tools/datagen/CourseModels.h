@@ -15,6 +15,7 @@
 //   platform   a platform with a canopy on the right of lane 0, 46 long
 //   sky        the sky dome: bones "ROOT", "DOME", "HILLS", "CLOUDS", each lifted by a sky value
 //   tree, lamp, sign   decorations; signal, marker   rail objects
+//   turntable  the character selection's turntable: a deck 11 in radius, one track across along z
 #include <string>
 #include <vector>
 
