@@ -32,7 +32,8 @@ void cOP::StartRunner(s32 runner) {
     m_pGameMgr->GetComicScriptMgr()->GetScriptRestarted(runner);
 }
 
-bool cOP::IsFinished() { return m_pGameMgr->GetComicScriptMgr()->GetScript(kRunner)->TestFlag(kFlagFinished); }
+// The script's notify command sets the flag.
+bool cOP::IsFinished() { return m_pGameMgr->GetComicScriptMgr()->GetScript(kRunner)->TestFlag(COMIC_FLG_NOTIFY); }
 
 // The opening runs in its script, which the title steps: there is nothing to step here.
 void cOP::Update(f32) {}

@@ -14,8 +14,6 @@ class cOP {
 public:
     enum : s32 { kStateIdle = 0, kStateStarted = 1 };
     enum : s32 { kPoolSlot = 1, kRunner = 0, kSecondRunner = 1, kWaitMs = 10 };
-    // The flag the opening's script sets with its end command.
-    enum : u32 { kFlagFinished = 0x800 };
 
     cOP() : m_pGameMgr(nullptr), m_pSceneView(nullptr), m_nState(kStateIdle) {}
     ~cOP() {}
@@ -28,6 +26,7 @@ public:
     // Starts the script on runner 0 (runner 1); a second start is fatal.
     void Start();
     void StartSecond();
+    // Runner 0's script has notified (its flag 0x800).
     bool IsFinished();
     void Update(f32 dt);
     void SetState(s32 state) { m_nState = state; }
