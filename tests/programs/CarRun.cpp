@@ -70,11 +70,12 @@ void CreateCar(cVant_Train* formation, cVant_Mgr* mgr, s32 train, cScene3D* scen
 
 }  // namespace
 
-void BuildCars(cVant_Train* formation, cVant_Mgr* mgr, s32 train, cScene3D* scene, s32 view, cVant_Game* game) {
+void BuildCars(cVant_Train* formation, cVant_Mgr* mgr, s32 train, cScene3D* scene, s32 view, cVant_Game* game,
+               cTrainState* state) {
     formation->m_pMgr = mgr;
     formation->m_TrainNo = train;
     formation->m_pInfo = mgr->GetFormationInfo(train);
-    formation->m_pState = mgr->GetTrainState(train);
+    formation->m_pState = state != nullptr ? state : mgr->GetTrainState(train);
     const s32 count = formation->m_pInfo->m_CarCount;
     VANT_ASSERT(count >= 1, "編成数が少ないです");
     delete[] formation->m_pCars;
@@ -135,4 +136,10 @@ void StepCars(cVant_Train* formation, f32 dt) {
 
 void PoseCopies(cVant_Train* formation) {
     for (s32 car = 0; car < formation->GetCarCount(); ++car) formation->GetCar(car)->ApplyPose();
+}
+
+void ReleaseCars(cVant_Train* formation) {
+    for (s32 car = 0; formation->m_pCars != nullptr && car < formation->GetCarCount(); ++car) {
+        formation->GetCar(car)->Release();
+    }
 }

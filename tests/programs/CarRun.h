@@ -13,6 +13,7 @@
 #include "vant/cTrainSoundTap.h"
 
 class cScene3D;
+class cTrainState;
 class cVant_Game;
 class cVant_Mgr;
 class cVant_Train;
@@ -44,7 +45,9 @@ void LoadTrainModels(cVant_Mgr* mgr, s32 train, Engine::IRenderer* renderer, Eng
 
 // The formation of `train` in the session's view: its records, its cars created from the
 // manager's model slots, the course map and the session handed to them.
-void BuildCars(cVant_Train* formation, cVant_Mgr* mgr, s32 train, cScene3D* scene, s32 view, cVant_Game* game);
+// A given state stands in for the manager's (more trains than the race has, for benchmarks).
+void BuildCars(cVant_Train* formation, cVant_Mgr* mgr, s32 train, cScene3D* scene, s32 view, cVant_Game* game,
+               cTrainState* state = nullptr);
 // The head car at the point of the rail position, each other car coupled behind the one ahead.
 void PlaceCars(cVant_Train* formation, const Engine::Math::Vector3D& point, const cRailPos& pos);
 
@@ -54,5 +57,7 @@ void DriveTrain(cVant_Mgr* mgr, s32 train, u32 held, f32 dt);
 // One frame of the cars of a view-0 formation: the status flags the cars read, each car's move
 // by the train's distance, the pose, the squeal reports and the end-of-frame flag clearing.
 void StepCars(cVant_Train* formation, f32 dt);
+// Releases the actors of every car (before the view's engine scene lets them go).
+void ReleaseCars(cVant_Train* formation);
 // The other view's formation copies the pose of every car.
 void PoseCopies(cVant_Train* formation);
