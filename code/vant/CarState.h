@@ -152,6 +152,10 @@ public:
     // already heads for 1.0.
     void RestoreFactor();
 
+    // Degrees: the drift and the body lean as the car shows them.
+    f32 GetVisualDriftAngle() const { return 0.0f; }
+    f32 GetBodyLean() const { return m_BodyLean.GetValue(); }
+
     // Slot 0..kBoneSlotCount-1 of the bone cache; anything else is fatal.
     s32* GetBoneSlot(s32 slot);
 

@@ -233,6 +233,12 @@ public:
     // offset's address.
     Engine::Math::Vector3D* Set(s32 mode, s32 targetTrain, s32 subMode, const Engine::Math::Vector3D& offset);
     const Engine::Math::Vector3D& GetEye() const { return m_Eye; }
+    // Eye and look-at point; the angles (pitch, yaw, 0) follow from the direction between them.
+    void SetVectors(const Engine::Math::Vector3D& eye, const Engine::Math::Vector3D& lookAt);
+    void SetRoll(f32 roll) { m_fRoll = roll; }
+    // The timed event camera on a train's car; an event that interrupts another keeps the
+    // first return mode.
+    void SetEvent(s32 train, s32 parameter, f32 time);
 
     s32 m_nMode;
     s32 m_nTargetTrain;

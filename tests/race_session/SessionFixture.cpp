@@ -155,6 +155,8 @@ SessionFixture::SessionFixture() {
     const fs::path data = fs::path(m_Root) / "Vant_Data";
     formation::Formation train;
     train.name = "TEST";
+    // Every formation lights its way.
+    train.headLights.push_back({"Flare00.tga", "Flare01.tga"});
     WriteFile(data / "Vant" / "train_data.bin", formation::Encode({train}));
     WriteFile(data / "Vant" / "Scene3DObj.bin", LastingObjects());
     // The focus lines' sheet that every session asks for.
