@@ -211,7 +211,7 @@ Engine::Math::Vector3D cVant_Train::GetCarPoint(s32 car, s32 i) {
     }
 }
 
-Engine::Math::Vector3D cVant_Train::GetPosition() { return GetCar(0)->GetState()->m_Track[0].m_Position; }
+Engine::Math::Vector3D cVant_Train::GetPosition() { return GetCarPoint(0, 0); }
 
 cRailPos cVant_Train::GetRailPos() { return GetCar(0)->GetState()->m_Track[0].m_Bogie[0].m_FrontRailPos; }
 

@@ -73,7 +73,7 @@ public:
     cTrainState* GetState() const { return m_pState; }
     cVant_Game* GetGame() const { return m_pGame; }
     cVant_Mgr* GetManager() const { return m_pMgr; }
-    // The head car's position and rail position, and the speed in km/h.
+    // Where the head car's front axle stands and its rail position, and the speed in km/h.
     Engine::Math::Vector3D GetPosition();
     cRailPos GetRailPos();
     f32 GetSpeedKmh() const;
@@ -127,6 +127,9 @@ public:
     void UpdateCamera(cCameraState* camera, cVant_Train* unused = nullptr, cCameraState* unused2 = nullptr,
                       f32 blend = 0.9f);
 
+    // The roll of a view's camera from the head car's lean, drift and shaking rails.
+    void CameraSway(s32 view);
+
     // ---- drawing ----
     void Draw(u8 view, Engine::Math::Vector3D cameraPosition, f32 unused = 0.0f);
     void DrawTailLampTrails(u8 view, Engine::Math::Vector3D, Engine::Math::Vector3D);
@@ -144,7 +147,6 @@ private:
     bool IsNamed(const char* name) const;
     // The cab views hide the view's own train until a car slows in a crash.
     bool IsHiddenInCab(u8 view, const cCarState* car);
-    void CameraSway(s32 view);
     // Keeps the coupler bones of car k posed this frame.
     void KeepJoints(s32 car);
     void MeasureCouplers();

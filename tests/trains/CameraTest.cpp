@@ -99,15 +99,15 @@ TEST_F(CameraTest, TheSwayRollsTheCameraOnShakingRailsOnly) {
     Car(0, 0)->m_BodyLean.Jump(2.0f);
     Car(0, 0)->m_Track[0].m_Bogie[0].m_FrontRailPos.Set(0, 0);
     Car(0, 0)->m_StepDistance = 0.0f;
-    Train(0).UpdatePose(1.0f);
+    Train(0).CameraSway(0);
     EXPECT_EQ(Camera()->m_fRoll, -2.0f);
     // A lift blocks the sway unless the car entered a jump.
     Car(0, 0)->SetFlag(kCarFlagHop, true);
     Car(0, 0)->m_BodyLean.Jump(3.0f);
-    Train(0).UpdatePose(1.0f);
+    Train(0).CameraSway(0);
     EXPECT_EQ(Camera()->m_fRoll, -2.0f);
     Car(0, 0)->SetFlag2(kCarFlag2JumpEntered, true);
-    Train(0).UpdatePose(1.0f);
+    Train(0).CameraSway(0);
     EXPECT_EQ(Camera()->m_fRoll, -3.0f);
 }
 
