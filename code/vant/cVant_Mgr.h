@@ -15,6 +15,7 @@ class cGlobalAccess;
 class cScene3D;
 class cSceneView;
 class cTrainSE;
+class cTrainSoundTap;
 class cCPUTrain;
 class cComicScriptMgr;
 class COMIC_DATA;
@@ -312,6 +313,8 @@ public:
     void StopTrainStream(s32 train, s32 stream);
     void UpdateTrainSE3D(Engine::Math::Vector3D position, s32 train, s32 sound, f32 volume, f32 fadeTime);
     void UpdateTrainSE(f32 dt);
+    // With a tap set, the positional train sounds go to it instead of the train sound manager.
+    void SetTrainSoundTap(cTrainSoundTap* tap) { m_pTrainSoundTap = tap; }
 
     // ---- save data ("System.dat") and pad map ("Pad.dat") in the start folder ----
     void LoadSystem();
@@ -388,6 +391,7 @@ private:
     cFormationInfo* m_pFormationInfo;
     cTrainState* m_pTrainState;
     cTrainSE* m_pTrainSE;
+    cTrainSoundTap* m_pTrainSoundTap = nullptr;
     s32 m_nGameKind;
     s32 m_nStoryNo;
     s32 m_nCourseNo;

@@ -3,6 +3,7 @@
 #include "Core/Assert.h"
 #include "vant/cCPUTrain.h"
 #include "vant/cTrainSE.h"
+#include "vant/cTrainSoundTap.h"
 #include "vant/cVant_Mgr.h"
 
 cTrainSE* cVant_Mgr::RequireTrainSE() {
@@ -35,6 +36,10 @@ void cVant_Mgr::PlayTrainSE(s32 train, s32 sound, f32 volume, f32 fadeTime) {
 }
 
 void cVant_Mgr::PlayTrainSE3D(Engine::Math::Vector3D position, s32 train, s32 sound, f32 volume, f32 fadeTime) {
+    if (m_pTrainSoundTap != nullptr) {
+        m_pTrainSoundTap->PlaySE3D(position, train, sound, volume, fadeTime);
+        return;
+    }
     RequireTrainSE()->PlaySE3D(position, train, sound, volume, fadeTime);
 }
 
@@ -50,6 +55,10 @@ void cVant_Mgr::SetTrainStreamBlock(s32 train, s32 stream, s32 block) {
 void cVant_Mgr::StopTrainStream(s32 train, s32 stream) { RequireTrainSE()->StopStream(train, stream); }
 
 void cVant_Mgr::UpdateTrainSE3D(Engine::Math::Vector3D position, s32 train, s32 sound, f32 volume, f32 fadeTime) {
+    if (m_pTrainSoundTap != nullptr) {
+        m_pTrainSoundTap->UpdateSE3D(position, train, sound, volume, fadeTime);
+        return;
+    }
     RequireTrainSE()->UpdateSE3D(position, train, sound, volume, fadeTime);
 }
 

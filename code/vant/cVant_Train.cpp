@@ -78,6 +78,10 @@ void cVant_Train::Bind(cVant_Mgr* mgr, s32 train, cFormationInfo* info, cTrainSt
 void cVant_Train::Create(u8 view, cScene3D* scene, cVant_Mgr* mgr, s32 train, CResourceManager*) {
     Bind(mgr, train, mgr->GetFormationInfo(train), mgr->GetTrainState(train));
     SetMapData(mgr->GetMapData());
+    CreateCars(view, scene);
+}
+
+void cVant_Train::CreateCars(u8 view, cScene3D* scene) {
     CreateCar(view, scene, 0, kCarKindHead);
     if (m_nCarCount > 1) CreateCar(view, scene, m_nCarCount - 1, kCarKindTail);
     for (s32 k = 1; k < m_nCarCount - 1; ++k) CreateCar(view, scene, k, kCarKindMiddle);

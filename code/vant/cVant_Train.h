@@ -35,6 +35,9 @@ public:
     // The formation's records and its car array without actors: Create's first half, which the
     // tests also use on their own.
     void Bind(cVant_Mgr* mgr, s32 train, cFormationInfo* info, cTrainState* state);
+    // Create's second half: the cars' actors in the view's scene from the manager's models, the
+    // head car first, then the tail car, then the middle cars.
+    void CreateCars(u8 view, cScene3D* scene);
     // The race session the train and its cars stand on.
     void SetGame(cVant_Game* game);
     void SetSparkMode(cVant_Game* game) { SetGame(game); }

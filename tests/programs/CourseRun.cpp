@@ -101,11 +101,11 @@ void LoadTrainResources(CApplication* app, cVant_Mgr* mgr) {
             if (file) file->Release();
             Put(mgr->GetOptionPartModel(t, k), file ? LoadModelIn(app, name) : nullptr);
         }
-        for (s32 j = 0; j < info->m_HeadLightCount; ++j) {
+        for (s32 j = 0; info->m_pHeadLight && j < info->m_HeadLightCount; ++j) {
             Put(mgr->GetTrainTableA(t, j), LoadPicture(app, info->GetHeadLight(j)->GetPictureA()));
             Put(mgr->GetTrainTableB(t, j), LoadPicture(app, info->GetHeadLight(j)->GetPictureB()));
         }
-        for (s32 k = 0; k < info->m_TailLampCount; ++k) {
+        for (s32 k = 0; info->m_pTailLamp && k < info->m_TailLampCount; ++k) {
             Put(mgr->GetTrainTableC(t, k), LoadPicture(app, info->GetTailLamp(k)->GetPictureA()));
             Put(mgr->GetTrainTableD(t, k), LoadPicture(app, info->GetTailLamp(k)->GetPictureB()));
             Put(mgr->GetTailLampModel(t, k), LoadModelIn(app, info->GetTailLampModel(k)));

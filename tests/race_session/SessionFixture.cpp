@@ -237,8 +237,9 @@ cRailData* SessionFixture::SetRail(s32 i, s32 model, s32 lanes, const std::vecto
 void SessionFixture::SetTrains(s32 count) {
     m_pManager->SetTrainCount(count);
     m_pManager->CreateTrainStates();
-    LoadTrainResources(m_pApp.get(), m_pManager);
 }
+
+void SessionFixture::LoadTrains() { LoadTrainResources(m_pApp.get(), m_pManager); }
 
 std::unique_ptr<cVant_Game> SessionFixture::NewSession(u8 view) {
     auto game = std::make_unique<cVant_Game>(m_pApp->GetGlobalAccess(), m_pScene3D, 0);

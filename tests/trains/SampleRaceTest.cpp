@@ -100,3 +100,54 @@ TEST_F(SampleRaceTest, TwoRunsEndIdentical) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cab views look further ahead the faster the head car runs: 30 at rest, capped at 100
+// from a scaled factor of 14 on. Mode 1 adds 5 above the point; modes 0 and 13 smooth the
+// height a tenth of the way per frame.
+TEST(SampleRaceCameraTest, TheLookAheadGrowsWithTheHeadCarsStep) {
+    ScopedFatalThrow fatal;
+    CCoursePackApp app;
+    ASSERT_TRUE(app.Start(VANT_BIN_DIR));
+    cVant_Mgr* mgr = app.GetGameManager();
+    mgr->SetPlayerCount(1);
+    cCourseRun run(&app, kMap, TrainsOfMap(kMap), nullptr);
+    while (!run.UpdateSession()) Sleep(1);
+    cVant_Train* train = run.Game()->GetTrain(0);
+    cCarState* head = train->GetCar(0)->GetState();
+    cCameraState* camera = mgr->GetCameraState(0);
+    struct Case {
+        f32 step;
+        f32 distance;
+    };
+    for (const Case& c : {Case{0.0f, 30.0f}, Case{2.0f, 40.0f}, Case{14.0f, 100.0f}, Case{20.0f, 100.0f}}) {
+        SCOPED_TRACE(c.step);
+        head->m_StepDistance = c.step;
+        head->m_RunFactor = 1.0f;
+        head->m_SpeedMul.Jump(1.0f);
+        const Vector3D ahead = train->GetCar(0)->GetPointAhead(c.distance);
+        camera->m_nMode = 1;
+        train->UpdateCamera(camera, nullptr, nullptr, 0.9f);
+        EXPECT_EQ(camera->m_LookAt, ahead + Vector3D(0.0f, 5.0f, 0.0f));
+        EXPECT_EQ(train->GetCamTargetY(), ahead.y + 5.0f);
+        // Mode 0 starts from mode 1's height and moves a tenth of the way to 8 above the point.
+        camera->m_nMode = 0;
+        train->UpdateCamera(camera, nullptr, nullptr, 0.9f);
+        EXPECT_FLOAT_EQ(camera->m_LookAt.y, (ahead.y + 8.0f) - 3.0f * 0.9f);
+        EXPECT_EQ(camera->m_LookAt.x, ahead.x);
+        // The goal camera keeps the eye it has and looks at the cab.
+        camera->m_nMode = 5;
+        camera->m_Eye = Vector3D(1.0f, 2.0f, 3.0f);
+        train->UpdateCamera(camera, nullptr, nullptr, 0.9f);
+        EXPECT_EQ(camera->m_Eye, Vector3D(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(camera->m_LookAt, head->m_HeadMatrix[1].GetTranslation());
+        // Mode 13 puts eye and target on the cab: no angles.
+        camera->m_nMode = 13;
+        camera->m_nSubMode = 6;
+        train->UpdateCamera(camera, nullptr, nullptr, 0.9f);
+        EXPECT_EQ(camera->m_Angle, Vector3D());
+    }
+}
+
+}  // namespace
