@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "Application.h"
+#include "Core/CResourceManager.h"
 #include "Core/cScene3D.h"
 #include "Core/cGameObjMgr.h"
+#include "Platform/Time.h"
 #include "vant/TrainState.h"
 #include "vant/Vant_Struct.h"
 #include "vant/cBoneObjMgr.h"
@@ -18,9 +20,11 @@ using Engine::Math::Vector3D;
 
 constexpr s32 kWidth = 1280;
 constexpr s32 kHeight = 720;
-constexpr s32 kCurveFrame = 60;
-constexpr s32 kDerailFrame = 200;
-constexpr s32 kLastFrame = 320;
+constexpr s32 kCurveFrame = 150;
+constexpr s32 kCurveLap = 30;  // the train is put back on the curve this often
+constexpr s32 kDerailFrame = 300;
+constexpr s32 kStopFrame = 312;
+constexpr s32 kLastFrame = 450;
 constexpr f32 kCurveSpeed = 150.0f / 60.0f * 1.11f;
 constexpr f32 kRollSpeed = 0.3f;
 constexpr s32 kWatchedCar = 2;
@@ -31,14 +35,14 @@ s32 MapFromSettings() {
     return TrainsOfMap(map) > 0 ? map : 11;
 }
 
-// The rail that turns most, banked, with a rail before it for the cars behind the head.
+// The end of the course's sharpest curve: the first rail of those that turn most whose two
+// rails before turn as much, so that the cars behind the head stand in the curve too.
 s32 SharpestCurve(cMapData* map) {
-    s32 best = 0;
+    s32 best = 2;
     f32 turn = -1.0f;
-    for (s32 i = 3; i < map->m_nRailCount; ++i) {
-        const cRailData* r = map->GetRail(i);
-        const f32 t = std::fabs(r->m_vBend.y) + (r->m_vRotation.z != 0.0f || r->m_vBend.z != 0.0f ? 1000.0f : 0.0f);
-        if (t > turn) {
+    for (s32 i = 2; i < map->m_nRailCount; ++i) {
+        const f32 t = std::fabs(map->GetRail(i)->m_vBend.y);
+        if (t > turn && std::fabs(map->GetRail(i - 1)->m_vBend.y) >= t && std::fabs(map->GetRail(i - 2)->m_vBend.y) >= t) {
             turn = t;
             best = i;
         }
@@ -87,18 +91,23 @@ s32 CSceneCarView::CountCars(u32 flags) {
 void CSceneCarView::StepTrain() {
     cTrainState* state = m_pTrain->GetState();
     cMapData* map = m_pRun->Manager()->GetMapData();
-    if (m_nFrame == kCurveFrame) {
+    if (m_nFrame >= kCurveFrame && m_nFrame < kDerailFrame && (m_nFrame - kCurveFrame) % kCurveLap == 0) {
         const s32 curve = SharpestCurve(map);
         PlaceCars(m_pTrain, map->GetRail(curve)->GetPoint(0, 0), cRailPos(curve, 0));
-        std::printf("CURVE : rail %d\n", curve);
+        if (m_nFrame == kCurveFrame) std::printf("CURVE : rail %d\n", curve);
     }
     if (m_nFrame == kDerailFrame) {
         m_pTrain->GetCar(kWatchedCar)->SetFlag(kCarFlagTouchedA, true);
         m_pTrain->GetCar(kWatchedCar + 1)->SetFlag(kCarFlagTouchedB, true);
     }
-    state->m_Speed = m_nFrame < kCurveFrame ? 0.0f : m_nFrame < kDerailFrame ? kCurveSpeed : kRollSpeed;
+    state->m_Speed = m_nFrame < kCurveFrame ? 0.0f
+                     : m_nFrame < kDerailFrame ? kCurveSpeed
+                     : m_nFrame < kStopFrame   ? kRollSpeed
+                                               : 0.0f;
+    // Braking through the curve: the sparks fly on both sides with their braking frames.
+    if (m_nFrame >= kCurveFrame && m_nFrame < kDerailFrame) state->SetFlag(kTrainFlagBrake, true);
     StepCars(m_pTrain, 1.0f);
-    if (m_nFrame > kCurveFrame && m_nFrame < kDerailFrame && m_nFrame % 20 == 0) {
+    if (m_nFrame > kCurveFrame && m_nFrame < kDerailFrame && (m_nFrame - kCurveFrame) % kCurveLap == 20) {
         std::printf("SPARKS : %d\n", CountCars(kCarFlagSparkOneSide | kCarFlagSparkOtherSide | kCarFlagSparkBothSides));
     }
     if (m_nFrame == kDerailFrame + 20) std::printf("DERAILED : %d\n", CountCars(kCarFlagDerailed));
@@ -149,6 +158,9 @@ void CSceneCarView::Frame() {
 s32 CSceneCarView::Update() {
     if (!m_pRun) Start();
     if (!m_bBuilt) {
+        // The course is built on the first frame the loader is idle: waiting for it here puts
+        // the scene's frames at the same frames of every run, whatever the machine's load.
+        for (s32 wait = 0; wait < 30000 && GetApp()->GetResourceManager()->IsBusy(); ++wait) Sleep(1);
         m_bBuilt = m_pRun->UpdateSession();
         if (!m_bBuilt) return CSceneBase::Update();
         BuildTrain();

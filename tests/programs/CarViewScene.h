@@ -1,11 +1,12 @@
 #pragma once
 // The car view: the six-car train on a sample course (VANT_COURSE_MAP, default 11), driven by
-// the car driver and seen from beside its third car. It stands for 60 frames after the course
-// is built; then it is put on the course's sharpest banked curve and runs through it at 150
-// km/h; from frame 200 two of its cars are knocked off the rails and it rolls on slowly. The
-// scene prints "CARS PLACED : <cars>" once the train stands, "CURVE : rail <n>" when it is put
-// on the curve, "SPARKS : <cars>" at every 20th frame of the curve run and "DERAILED : <cars>"
-// once the cars are off; it quits at frame 320.
+// the car driver and seen from beside its third car. The first frame waits until the course is
+// built, so that the scene's frames are the same frames of the program in every run. It stands for 150 frames after the course
+// is built; then it runs braking at 150 km/h through the course's sharpest curve, put back at the
+// curve's end every 30 frames; at frame 300 two of its cars are knocked off the rails, it rolls
+// on slowly and stops. The scene prints "CARS PLACED : <cars>" once the train stands, "CURVE :
+// rail <n>" when it is first put on the curve, "SPARKS : <cars>" 20 frames into every lap and
+// "DERAILED : <cars>" once the cars are off; it quits at frame 450.
 #include "CarRun.h"
 #include "CourseRun.h"
 #include "Scene/SceneBase.h"

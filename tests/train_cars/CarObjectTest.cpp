@@ -72,6 +72,21 @@ TEST_F(CarObjectTest, OnlyAPantographGetsAnArcAndOnlyGivenOptionPartsAreMade) {
                    nullptr, option, nullptr, &train);
         EXPECT_EQ(car.m_pExtraActor != nullptr, c.extra != nullptr);
         EXPECT_EQ(car.m_pArcActor != nullptr, c.hasArc);
+        if (c.hasArc) {
+            // Slower than twice the step the arc is only reset: its flashes keep what they showed.
+            car.SetGame(game.get());
+            car.m_pArcActor->SetMeshVisible(0, true);
+            car.m_pArcActor->SetMeshVisible(1, false);
+            CarState(0)->m_StepDistance = 1.9f;
+            CarState(0)->m_ArcPhase = 0.5f;
+            car.UpdateArc(1.0f);
+            EXPECT_EQ(Shown(car.m_pArcActor), (std::vector<bool>{true, false}));
+            EXPECT_EQ(CarState(0)->m_ArcPhase, 0.5f);
+            CarState(0)->m_StepDistance = 2.0f;
+            car.UpdateArc(1.0f);
+            EXPECT_EQ(CarState(0)->m_ArcPhase, 1.5f);
+            EXPECT_EQ(Shown(car.m_pArcActor), (std::vector<bool>{false, false})) << "no section on show above";
+        }
         EXPECT_EQ(car.m_pOptionActor[0], nullptr);
         EXPECT_NE(car.m_pOptionActor[1], nullptr);
         EXPECT_EQ(car.m_pOptionActor[2], nullptr);

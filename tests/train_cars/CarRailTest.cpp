@@ -148,6 +148,22 @@ TEST_F(CarRailTest, ATransferTakesTheBogieOverUnlessAContactSendsItBack) {
     }
 }
 
+// The point ahead walks the lane from the front axle; during a transfer it is drawn toward the
+// point ahead on the target lane by the blend.
+TEST_F(CarRailTest, ThePointAheadFollowsTheLaneAndATransfersBlend) {
+    OneCar(2);
+    const Vector3D axle = Bogie(0).m_FrontAxle;
+    // The walk measures segments with the fast square root: a few hundredths short of the distance.
+    EXPECT_TRUE(Near(Car(0)->GetPointAhead(12.0f), axle + Vector3D(0, 0, 12), 0.6f));
+    EXPECT_TRUE(Near(Car(0)->GetPointAhead(-12.0f), axle + Vector3D(0, 0, -12), 0.6f));
+    const cRailPos at = Bogie(0).m_FrontRailPos;
+    Car(0)->StartRailTransfer(0, LanePoint(at.m_nRail, 1, at.m_nLanePoint % 100), at.m_nRail, 100 + at.m_nLanePoint % 100,
+                              false, 40.0f);
+    CarState(0)->m_ChangeBlend[0].Update(10.0f);  // a quarter of the way
+    EXPECT_NEAR(Car(0)->GetPointAhead(12.0f).x, 1.0f, 1e-3f);
+    EXPECT_EQ(FatalOf([&] { Car(0)->StartRailTransfer(2, axle, 2, 0, false, -1.0f); }), "パラメーターが異常です");
+}
+
 // A coupled train powers along the straight: every bogie stays on lane 0, the couplers meet.
 TEST_F(CarRailTest, ACoupledTrainRunsOnItsLaneWithItsCouplersTogether) {
     BuildCourse(8, 3, 2);

@@ -17,6 +17,7 @@
 #include "vant/Vant_Struct.h"
 #include "vant/cVant_Mgr.h"
 #include "vant/cVant_Train.h"
+#include "world/SceneActor.h"
 
 namespace {
 
@@ -128,12 +129,23 @@ TEST_F(CarSampleRunTest, TheSixCarTrainPowersAwayBrakesAndStaysOnItsLanes) {
     copy = std::make_unique<cVant_Train>();
     BuildCars(copy.get(), mgr, 0, run->Scene3D(), 1, game);
     bool sparked = false, squealed = false;
+    s32 pantographs = 0, arcs = 0;
     for (s32 f = 0; f < 600; ++f) {
         Frame(0x10);
         ExpectOnTheRails(f);
         if (HasFatalFailure()) return;
         sparked = sparked || AnyCar(kCarFlagSparkOneSide | kCarFlagSparkOtherSide | kCarFlagSparkBothSides);
+        // The pantographs' arcs flicker against the contact wire once the train runs.
+        for (s32 car = 0; car < 6; ++car) {
+            Engine::ISceneActor* arc = train->GetCar(car)->m_pArcActor;
+            if (arc == nullptr) continue;
+            pantographs += f == 0 ? 1 : 0;
+            const std::vector<bool>& shown = static_cast<Engine::World::SceneActor*>(arc)->GetMeshVisibility();
+            arcs += f >= 300 && (shown[0] != shown[1]) ? 1 : 0;
+        }
     }
+    EXPECT_GT(pantographs, 0);
+    EXPECT_GT(arcs, 0) << "one of the two flashes shown while running";
     EXPECT_GT(state->m_Speed, 1.5f);
     EXPECT_GE(state->m_Notch, 4);
     EXPECT_FALSE(AnyCar(kCarFlagCrash));

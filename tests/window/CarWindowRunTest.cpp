@@ -13,13 +13,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Pixels of the sparks' yellow.
+// Pixels of the sparks' yellow and orange.
 int CountSparks(const Picture& p) {
     int n = 0;
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
             const std::uint8_t* c = p.At(x, y);
-            n += c[0] > 150 && c[1] > 110 && c[2] < 110 && c[0] - c[2] > 80 ? 1 : 0;
+            n += c[0] > 150 && c[1] > 60 && c[2] < 110 && c[0] - c[2] > 80 ? 1 : 0;
         }
     }
     return n;
@@ -52,14 +52,15 @@ TEST_F(CarWindowRunTest, TheTrainStandsSparksThroughACurveAndDerails) {
     WindowRunOptions options;
     options.startFolder = m_Root.string();
     options.dataFolder = VANT_BIN_DIR;
-    options.frames = 400;
+    options.frames = 520;
     options.program = "vant_car_view";
-    options.shots = "40:" + PathOf("standing.png") + ",130:" + PathOf("curve.png") + ",250:" + PathOf("derailed.png");
+    // The program waits for its course on its first frame: the scene's frames are the run's.
+    options.shots = "60:" + PathOf("standing.png") + ",240:" + PathOf("curve.png") + ",400:" + PathOf("derailed.png");
     const WindowRunResult run = RunInWindow(options);
 
     ASSERT_TRUE(run.exited) << Diagnose(run);
     EXPECT_EQ(run.status, 0) << Diagnose(run);
-    EXPECT_EQ(FirstMissingInOrder(run.out, {"CARS PLACED : 6", "CURVE : rail 15", "SPARKS : 6", "DERAILED : 2"}), "")
+    EXPECT_EQ(FirstMissingInOrder(run.out, {"CARS PLACED : 6", "CURVE : rail 17", "SPARKS : 6", "DERAILED : 2"}), "")
         << Diagnose(run);
     const Picture standing = ReadPng(PathOf("standing.png")), curve = ReadPng(PathOf("curve.png")),
                   derailed = ReadPng(PathOf("derailed.png"));
@@ -69,7 +70,7 @@ TEST_F(CarWindowRunTest, TheTrainStandsSparksThroughACurveAndDerails) {
     // The cars and the track fill the middle of every view.
     for (const Picture* shot : {&standing, &curve, &derailed}) EXPECT_GT(shot->CountLit(0, 200, 1280, 300), 10000);
     EXPECT_LT(CountSparks(standing), 10) << "a standing train does not spark";
-    EXPECT_GT(CountSparks(curve), 40) << "the wheels spark in the curve";
+    EXPECT_GT(CountSparks(curve), 100) << "the wheels spark in the curve";
     EXPECT_GT(standing.CountChanged(curve, 0, 100, 1280, 500), 100000);
     EXPECT_GT(curve.CountChanged(derailed, 0, 100, 1280, 500), 100000);
 }
