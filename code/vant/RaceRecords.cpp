@@ -1,6 +1,8 @@
 // The small race records of Vant_Struct: the view camera's reset and a train stream's release.
 #include "vant/Vant_Struct.h"
 
+#include <cmath>
+
 void cCameraState::Reset() {
     m_nMode = 0;
     m_nTargetTrain = 0;
@@ -74,4 +76,29 @@ void cTrainStream::Release() {
     delete[] m_pBlock;
     m_pBlock = nullptr;
     m_nBlockCount = 0;
+}
+
+void cCameraState::SetVectors(const Engine::Math::Vector3D& eye, const Engine::Math::Vector3D& lookAt) {
+    constexpr f32 kHalfPi = 1.5707963705062866f;
+    m_Eye = eye;
+    m_LookAt = lookAt;
+    const Engine::Math::Vector3D d = lookAt - eye;
+    m_Angle = Engine::Math::Vector3D();
+    if (d.x != 0.0f || d.z != 0.0f) {
+        m_Angle.y = kHalfPi - std::atan2(d.z, d.x);
+    }
+    if (d.y != 0.0f || d.z != 0.0f) {
+        const f32 h = std::cos(m_Angle.y) * d.z + std::sin(m_Angle.y) * d.x;
+        m_Angle.x = kHalfPi - std::atan2(h, -d.y);
+    }
+}
+
+void cCameraState::SetEvent(s32 train, s32 parameter, f32 time) {
+    if (m_nMode != 12) {
+        m_nReturnMode = m_nMode;
+    }
+    m_nMode = 12;
+    m_nEventTrain = train;
+    m_nEventParam = parameter;
+    m_fEventTimer = time;
 }

@@ -236,6 +236,12 @@ public:
     // The camera button's cycle 0, 1, 2, 4, 7, 0 (roll back to 0); 5 and 6 go on to 7, any
     // mode set by a script to 0. The followed train stays.
     void NextMode();
+    // Eye and look-at point; the angles (pitch, yaw, 0) follow from the direction between them.
+    void SetVectors(const Engine::Math::Vector3D& eye, const Engine::Math::Vector3D& lookAt);
+    void SetRoll(f32 roll) { m_fRoll = roll; }
+    // The timed event camera on a train's car; an event that interrupts another keeps the
+    // first return mode.
+    void SetEvent(s32 train, s32 parameter, f32 time);
 
     s32 m_nMode;
     s32 m_nTargetTrain;

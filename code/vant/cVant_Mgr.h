@@ -279,6 +279,8 @@ public:
     void LoadReplaySnapshot(s32 index);
     // The camera of view 0 or 1.
     cCameraState* GetCameraState(s32 view);
+    // View 0's camera follows a train's car for `time` (a crash's event camera).
+    void SetCameraEvent(s32 train, s32 parameter, f32 time) { GetCameraState(0)->SetEvent(train, parameter, time); }
     // What view 0 or 1 shows (read by the race's view composition).
     void SetViewKind(s32 view, s32 kind);
     s32 GetViewKind(s32 view);

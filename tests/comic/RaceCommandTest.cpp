@@ -115,9 +115,11 @@ protected:
         for (s32 t = 0; t < 4; ++t) m_pMgr->SetFormation(t, t == 2 ? 1 : 0);
         m_pMgr->CreateTrainStates();
         for (s32 t = 0; t < 4; ++t) {
-            m_Formations[t].CreateCars(m_pMgr->GetTrainState(t)->m_CarCount);
+            m_Formations[t].Bind(m_pMgr, t, m_pMgr->GetFormationInfo(t), m_pMgr->GetTrainState(t));
             m_Race.m_Formations.push_back(&m_Formations[t]);
         }
+        // Train 2 runs fast enough for a track change.
+        m_pMgr->GetTrainState(2)->m_Speed = 1.0f;
         m_pGame = std::make_unique<cVant_Game>(m_Formations, 4);
         m_SceneView.Clear();
         m_SceneView.m_pGame = m_pGame.get();
@@ -255,8 +257,9 @@ TEST_F(RaceCommands, EveryCommandChangesWhatItNames) {
          [&](cComicScript*) {
              for (s32 k = 0; k < 4; ++k) EXPECT_EQ(Camera()->m_Tween[k].GetValue(), 10.0f + f32(k)) << k;
          }},
-        {"122 asks train 1's formation for one step right", "TrackChangeRight train=1",
-         [&](cComicScript*) { EXPECT_EQ(m_Formations[1].GetTrackChangeRequests(), 1); }},
+        {"122 asks train 2's formation for one step right: its single-bogie car turns",
+         "TrackChangeRight train=2",
+         [&](cComicScript*) { EXPECT_TRUE(m_pMgr->GetTrainState(2)->GetCarState(0)->TestFlag(0x10)); }},
         {"123 asks for one step left from car 0", "TrackChangeLeft train=1",
          [&](cComicScript*) { EXPECT_EQ(Asked(), (Texts{"left 1 0 0"})); }},
         {"125 places a train at rail and point value", "PlaceOnRail train=2 rail=5 point=103.7",

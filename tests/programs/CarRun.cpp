@@ -46,45 +46,11 @@ void LoadTrainModels(cVant_Mgr* mgr, s32 train, Engine::IRenderer* renderer, Eng
     Fill(mgr->GetWheelFireModel(), renderer, "WheelFire00.smf");
 }
 
-namespace {
-
-void CreateCar(cVant_Train* formation, cVant_Mgr* mgr, s32 train, cScene3D* scene, s32 view, s32 car, s32 kind) {
-    cFormationInfo* info = formation->m_pInfo;
-    cTrainState* state = formation->m_pState;
-    Engine::IModelData* extra = nullptr;
-    const s32 extraIndex = info->GetCarExtraIndex(car);
-    const bool tailWithout = car == info->m_CarCount - 1 && car > 0 && info->m_ExtraCount < 1;
-    if (extraIndex >= 0 && !tailWithout) extra = *mgr->GetCarExtraModel(train, extraIndex);
-    Engine::IModelData* options[3] = {};
-    for (s32 slot = 0; slot < 3; ++slot) {
-        const s32 k = info->GetOptionPartIndex(kind * 3 + slot);
-        if (k >= 0) options[slot] = *mgr->GetOptionPartModel(train, k);
-    }
-    formation->m_pCars[car].Create(view, car, mgr, scene, *mgr->GetCarBodyModel(train, kind),
-                                   *mgr->GetCarCollisionModel(train, kind), &info->m_Kind[kind],
-                                   *mgr->GetBogieModel(train), state->GetCarRailPos(car), state->GetCarState(car),
-                                   *mgr->GetWheelFireModel(), *mgr->GetTrackDriftModel(train),
-                                   *mgr->GetTrackOutModel(train), extra, *mgr->GetArcModel(), options[0], options[1],
-                                   options[2], formation);
-}
-
-}  // namespace
-
 void BuildCars(cVant_Train* formation, cVant_Mgr* mgr, s32 train, cScene3D* scene, s32 view, cVant_Game* game,
                cTrainState* state) {
-    formation->m_pMgr = mgr;
-    formation->m_TrainNo = train;
-    formation->m_pInfo = mgr->GetFormationInfo(train);
-    formation->m_pState = state != nullptr ? state : mgr->GetTrainState(train);
-    const s32 count = formation->m_pInfo->m_CarCount;
-    VANT_ASSERT(count >= 1, "編成数が少ないです");
-    delete[] formation->m_pCars;
-    formation->m_pCars = new cTrainCar[size_t(count)];
+    formation->Bind(mgr, train, mgr->GetFormationInfo(train), state != nullptr ? state : mgr->GetTrainState(train));
     formation->SetMapData(mgr->GetMapData());
-    CreateCar(formation, mgr, train, scene, view, 0, 0);
-    if (count > 1) CreateCar(formation, mgr, train, scene, view, count - 1, 2);
-    for (s32 car = 1; car < count - 1; ++car) CreateCar(formation, mgr, train, scene, view, car, 1);
-    formation->SetMapData(mgr->GetMapData());
+    formation->CreateCars(u8(view), scene);
     formation->SetSparkMode(game);
 }
 
@@ -108,7 +74,7 @@ void DriveTrain(cVant_Mgr* mgr, s32 train, u32 held, f32 dt) {
 }
 
 void StepCars(cVant_Train* formation, f32 dt) {
-    cTrainState* state = formation->m_pState;
+    cTrainState* state = formation->GetState();
     const s32 count = formation->GetCarCount();
     // The status the cars read: braking, and the derailed cars that drag the train.
     state->ClearDerailCount();
@@ -139,7 +105,7 @@ void PoseCopies(cVant_Train* formation) {
 }
 
 void ReleaseCars(cVant_Train* formation) {
-    for (s32 car = 0; formation->m_pCars != nullptr && car < formation->GetCarCount(); ++car) {
+    for (s32 car = 0; car < formation->GetCarCount(); ++car) {
         formation->GetCar(car)->Release();
     }
 }

@@ -77,7 +77,7 @@ void CSceneCarView::BuildTrain() {
     m_pTrain = m_pRun->Game()->GetTrain(0);
     BuildCars(m_pTrain, mgr, 0, m_pRun->Scene3D(), 0, m_pRun->Game());
     PlaceCars(m_pTrain, m_pTrain->GetPosition(), m_pTrain->GetRailPos());
-    m_pTrain->m_pState->m_Speed = 0.0f;
+    m_pTrain->GetState()->m_Speed = 0.0f;
     std::printf("CARS PLACED : %d\n", m_pTrain->GetCarCount());
     std::fflush(stdout);
 }
@@ -89,7 +89,7 @@ s32 CSceneCarView::CountCars(u32 flags) {
 }
 
 void CSceneCarView::StepTrain() {
-    cTrainState* state = m_pTrain->m_pState;
+    cTrainState* state = m_pTrain->GetState();
     cMapData* map = m_pRun->Manager()->GetMapData();
     if (m_nFrame >= kCurveFrame && m_nFrame < kDerailFrame && (m_nFrame - kCurveFrame) % kCurveLap == 0) {
         const s32 curve = SharpestCurve(map);

@@ -138,7 +138,7 @@ ModelBuilder TrailModel(s32 bones, bool animated) {
 CarFixture::~CarFixture() {
     m_pManager->SetTrainSoundTap(nullptr);
     // The cars' actors live in the view's engine scene: they go before it does.
-    for (s32 car = 0; train.m_pCars != nullptr && car < train.GetCarCount(); ++car) train.GetCar(car)->Release();
+    for (s32 car = 0; car < train.GetCarCount(); ++car) train.GetCar(car)->Release();
     game.reset();
 }
 
@@ -208,9 +208,8 @@ void CarFixture::Place(s32 rail, s32 lanePoint) {
 }
 
 void CarFixture::NextCase() {
-    for (s32 car = 0; train.m_pCars != nullptr && car < train.GetCarCount(); ++car) train.GetCar(car)->Release();
-    delete[] train.m_pCars;
-    train.m_pCars = nullptr;
+    for (s32 car = 0; car < train.GetCarCount(); ++car) train.GetCar(car)->Release();
+    train.Release();
     for (s32 car = 0; car < State()->m_CarCount; ++car) {
         CarState(car)->Reset();
         State()->GetCarRailPos(car)->Reset();

@@ -50,9 +50,7 @@ TEST_F(CarObjectTest, ACarHasABogieAndFourSparkEmittersPerBogieAllHiddenAtFirst)
 TEST_F(CarObjectTest, OnlyAPantographGetsAnArcAndOnlyGivenOptionPartsAreMade) {
     BuildCourse(3, 1, 2);
     FillModels({});
-    train.m_pMgr = m_pManager;
-    train.m_pInfo = Info();
-    train.m_pState = State();
+    train.Bind(m_pManager, 0, Info(), State());
     cVant_Mgr* mgr = m_pManager;
     Engine::IModelData* withPanta = LoadModel(ExtraModel(true));
     Engine::IModelData* withoutPanta = LoadModel(ExtraModel(false));
