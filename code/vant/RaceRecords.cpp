@@ -32,6 +32,15 @@ void cCameraState::ResetTweens() {
     }
 }
 
+Engine::Math::Vector3D* cCameraState::Set(s32 mode, s32 targetTrain, s32 subMode,
+                                           const Engine::Math::Vector3D& offset) {
+    m_nMode = mode;
+    m_nTargetTrain = targetTrain;
+    m_nSubMode = subMode;
+    m_Offset = offset;
+    return &m_Offset;
+}
+
 void cTrainStream::CreateBlocks() {
     VANT_ASSERT(m_pBlock == nullptr, "既に実体があります");
     VANT_ASSERT(m_nBlockCount >= 0, "パラメーターが異常です");
