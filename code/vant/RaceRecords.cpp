@@ -41,6 +41,34 @@ Engine::Math::Vector3D* cCameraState::Set(s32 mode, s32 targetTrain, s32 subMode
     return &m_Offset;
 }
 
+void cCameraState::NextMode() {
+    m_fRoll = 0.0f;
+    switch (m_nMode) {
+        case 0:
+            m_nMode = 1;
+            m_nSubMode = 0;
+            break;
+        case 1:
+            m_nMode = 2;
+            m_nSubMode = 1;
+            break;
+        case 2:
+            m_nMode = 4;
+            m_nSubMode = 2;
+            break;
+        case 4:
+        case 5:
+        case 6:
+            m_nMode = 7;
+            m_nSubMode = 1;
+            break;
+        default:  // 7, and any mode a script set
+            m_nMode = 0;
+            m_nSubMode = 0;
+            break;
+    }
+}
+
 void cTrainStream::CreateBlocks() {
     VANT_ASSERT(m_pBlock == nullptr, "既に実体があります");
     VANT_ASSERT(m_nBlockCount >= 0, "パラメーターが異常です");

@@ -233,6 +233,9 @@ public:
     // offset's address.
     Engine::Math::Vector3D* Set(s32 mode, s32 targetTrain, s32 subMode, const Engine::Math::Vector3D& offset);
     const Engine::Math::Vector3D& GetEye() const { return m_Eye; }
+    // The camera button's cycle 0, 1, 2, 4, 7, 0 (roll back to 0); 5 and 6 go on to 7, any
+    // mode set by a script to 0. The followed train stays.
+    void NextMode();
 
     s32 m_nMode;
     s32 m_nTargetTrain;

@@ -160,6 +160,7 @@ void cVant_Mgr::Release() {
     delete m_pPlayerInput;
     m_pPlayerInput = nullptr;
     ReleaseCourseData();
+    ExportCpuRouteCsv();
     if (m_pCpuTrain) {
         m_pCpuTrain->ReleaseRoutes();
         delete m_pCpuTrain;
@@ -582,6 +583,23 @@ void cVant_Mgr::StopReplayPlay() {
     m_nStateFlags &= ~u32(kStateReplayPlaying);
     VANT_ASSERT(m_pReplay != nullptr, "ポインタがNULLです");
     m_pReplay->StopPlay();
+}
+
+void cVant_Mgr::SaveReplaySnapshot(s32 index) {
+    if (TestFlag(kStateReplayLocked)) {
+        return;
+    }
+    VANT_ASSERT(m_pReplay != nullptr, "ポインタがNULLです");
+    m_pReplay->SaveSnapshot(index);
+}
+
+void cVant_Mgr::LoadReplaySnapshot(s32 index) {
+    if (TestFlag(kStateReplayLocked)) {
+        return;
+    }
+    VANT_ASSERT(TestFlag(kStateReplayPlaying), "再生再生状態で行ってください");
+    VANT_ASSERT(m_pReplay != nullptr, "ポインタがNULLです");
+    m_pReplay->LoadSnapshot(index);
 }
 
 cCameraState* cVant_Mgr::GetCameraState(s32 view) {

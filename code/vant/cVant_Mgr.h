@@ -165,6 +165,13 @@ public:
     // One train state per train of the race, with the cars of its formation.
     void CreateTrainStates();
     void CreateCpuRouteMgr();
+    // The route file "cpu_root<map>_<train>.bin" (folder "Vant") into the CPU driver's route of
+    // `train`, once the resource loader is idle (polled every 10 ms). Every failure is fatal.
+    void LoadCpuRoute(s32 train);
+    // The count and the points of an opened route file, read after its signature.
+    void ReadCpuRoute(s32 train, Engine::IFileReader* reader);
+    // The routes are not written back anywhere: nothing to do.
+    void ExportCpuRouteCsv() {}
     void CreatePlayerInput();
     void CreateTrainSoundMgr();
     // The race's table of train streams, six trains of nine, empty; one already there is fatal.
@@ -198,6 +205,8 @@ public:
     void SetComicScriptMgr(cComicScriptMgr* mgr) { m_pComicScriptMgr = mgr; }
     cGameObjMgr* GetGameObjMgr() { return m_pGameObjMgr; }
     Engine::IBitmapFont* GetStationFont() { return m_pStationFont; }
+    // The manager owns the font from here on (released with the race or the manager).
+    void SetStationFont(Engine::IBitmapFont* font) { m_pStationFont = font; }
     cChkStation* GetChkStation() { return m_pChkStation; }
     void SetChkStation(cChkStation* chkStation) { m_pChkStation = chkStation; }
     cReplay* GetReplay() { return m_pReplay; }
@@ -269,6 +278,10 @@ public:
     void StopReplayRecord();
     void StartReplayPlay();
     void StopReplayPlay();
+    // A race moment saved into or taken back from the replay (nothing while the replay control
+    // is locked; taking one back needs a running playback). No game flow calls them.
+    void SaveReplaySnapshot(s32 index);
+    void LoadReplaySnapshot(s32 index);
     // The camera of view 0 or 1.
     cCameraState* GetCameraState(s32 view);
     // What view 0 or 1 shows (read by the race's view composition).
@@ -323,6 +336,8 @@ public:
     void LoadKeyConfig();
     void SaveKeyConfig();
     cSystemData* GetSystemData() { return &m_SystemData; }
+    // The error box of a save file (or the replay) that could not be written; the game goes on.
+    void ReportSaveError(const char* name) const;
     cKeyConfig* GetKeyConfig() { return &m_KeyConfig; }
 
     // Story 6 keeps characters 2, 3, 7 and 8 out of reach whatever the save data says.
@@ -381,7 +396,6 @@ private:
     void ApplyDerailDrag(cTrainState* state, cFormationInfo* info, f32 dt);
 
     bool BuildSavePath(char* out, s32 size, const char* name) const;
-    void ReportSaveError(const char* name) const;
 
     cScene3DHolder m_Scene3DHolder;
     u32 m_nStateFlags;

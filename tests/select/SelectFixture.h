@@ -92,6 +92,8 @@ public:
     // game loading scene for the selection; returns once the title menu takes input.
     void StartSelection(const SaveSets& sets = {}, const SelectDataOptions& data = {});
     void StartApp(const SaveSets& sets, const SelectDataOptions& data);
+    // The next start reads the packs the build generated instead of the small data folder.
+    void UseGeneratedPacks() { m_bGeneratedPacks = true; }
     // The hand-over the title makes: the top menu exits, next-scene id 4, a loading scene.
     void HandOverToSelection();
 
@@ -125,6 +127,7 @@ public:
 
     std::string m_Root;
     std::string m_Previous;
+    bool m_bGeneratedPacks = false;
     std::unique_ptr<SelectApp> m_pApp;
     CountingSound m_Sounds[4];
     ScopedFatalThrow m_Fatal;
