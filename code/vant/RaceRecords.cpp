@@ -1,4 +1,7 @@
-// The small race records of Vant_Struct: the view camera's reset and a train stream's release.
+// The small race records of Vant_Struct: the view camera's reset and a train stream's blocks.
+#include <new>
+
+#include "Core/Assert.h"
 #include "vant/Vant_Struct.h"
 
 #include <cmath>
@@ -65,6 +68,16 @@ void cCameraState::NextMode() {
             m_nMode = 0;
             m_nSubMode = 0;
             break;
+    }
+}
+
+void cTrainStream::CreateBlocks() {
+    VANT_ASSERT(m_pBlock == nullptr, "既に実体があります");
+    VANT_ASSERT(m_nBlockCount >= 0, "パラメーターが異常です");
+    m_pBlock = new (std::nothrow) cStreamBlock[size_t(m_nBlockCount)];
+    VANT_ASSERT(m_pBlock != nullptr, "構築失敗");
+    for (s32 i = 0; i < m_nBlockCount; ++i) {
+        m_pBlock[i] = {-1, -1.0f, -1.0f};
     }
 }
 

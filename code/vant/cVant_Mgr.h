@@ -25,6 +25,7 @@ class cSkyDoom;
 class cSnow;
 class cChkStation;
 class cReplay;
+class cSoundStreamTableReader;
 
 // Race-wide state flags of the game manager (TestFlag).
 enum : u32 {
@@ -174,6 +175,11 @@ public:
     void ExportCpuRouteCsv() {}
     void CreatePlayerInput();
     void CreateTrainSoundMgr();
+    // The race's table of train streams, six trains of nine, empty; one already there is fatal.
+    void CreateTrainStreams();
+    // Reads the play-block tables of every train's nine streams (folder "Vant/SE") into the
+    // stream table; a missing or malformed file is fatal.
+    void LoadTrainStreams();
 
     // ---- drive model: a train's notch and speed from its command of the frame ----
     // Per race frame: the human players' pads (or the replay) and the CPU driver drive every
@@ -377,6 +383,8 @@ private:
     void ReleaseFormationTable();
     void ReleaseSoundSlots();
     cTrainSE* RequireTrainSE();
+    void ReadTrainStreamFile(s32 train, s32 stream, Engine::IFileReader* reader);
+    void ReadTrainStreamBlocks(s32 train, s32 stream, cSoundStreamTableReader* reader);
     void ReadCourseModels(Engine::IFileReader* reader);
     void ReadCourseMusic(Engine::IFileReader* reader);
     void ReadCourseCarSuffix(Engine::IFileReader* reader);
