@@ -164,6 +164,8 @@ void cTween2::Set(s32 type, f32 fromX, f32 fromY, f32 toX, f32 toY, f32 duration
     m_Y.Set(type, fromY, toY, duration);
 }
 
+void cTween2::StartY(s32 type, f32 y, f32 duration) { m_Y.Start(type, y, duration); }
+
 void cTween2::Update(f32 dt) {
     m_X.Update(dt);
     m_Y.Update(dt);

@@ -74,6 +74,8 @@ public:
     void Reset();
     void Start(s32 type, f32 x, f32 y, f32 duration);
     void Set(s32 type, f32 fromX, f32 fromY, f32 toX, f32 toY, f32 duration);
+    // Only y, from its current value; x runs on as it was.
+    void StartY(s32 type, f32 y, f32 duration);
     void Update(f32 dt);
     f32 GetX() const { return m_X.GetValue(); }
     f32 GetY() const { return m_Y.GetValue(); }

@@ -178,6 +178,9 @@ public:
     cColorTween m_Color;
     cTween m_Angle;
     cTween m_ScaleX, m_ScaleY, m_ScaleZ;
+    // Which spawn took the object last (the pool counts them): an index kept by whoever spawned
+    // it names the same object only while this is unchanged.
+    u32 m_nSpawnSerial = 0;
 
 private:
     void StepTweens(f32 dt);

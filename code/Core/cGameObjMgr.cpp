@@ -9,7 +9,7 @@ using Engine::Math::Vector3D;
 
 cGameObjMgr::cGameObjMgr()
     : m_pOwner(nullptr), m_UserValue(0), m_nAnimeDataCount(0), m_pAnimeData(nullptr), m_nObjectCount(0),
-      m_pObjects(nullptr) {}
+      m_pObjects(nullptr), m_nSpawnCount(0) {}
 
 cGameObjMgr::~cGameObjMgr() { Release(); }
 
@@ -89,6 +89,7 @@ s32 cGameObjMgr::FindFree() {
 
 s32 cGameObjMgr::SpawnWith(s32 i, cAnimeData* data, s8 screen, s16 anime, s16 pattern, const Vector3D& position) {
     cGameObj& obj = m_pObjects[i];
+    obj.m_nSpawnSerial = ++m_nSpawnCount;
     obj.SetAnimeData(data);
     obj.SetPosition(position.x, position.y, position.z);
     if (screen >= 0) obj.SetScreen(screen);
@@ -150,6 +151,13 @@ void cGameObjMgr::SetBoneTween(s32 i, s32 j, const Vector3D& target, f32 duratio
 void cGameObjMgr::SetParent(s32 i, s32 parent) { GetObject(i)->SetParent(parent); }
 void cGameObjMgr::AttachToBone(s32 i, s32 parent, s32 bone) { GetObject(i)->AttachToBone(parent, bone); }
 void cGameObjMgr::SetLocalMatrix(s32 i, const Engine::Math::Matrix& m) { GetObject(i)->SetLocalMatrix(m); }
+
+u32 cGameObjMgr::GetSpawnSerial(s32 i) { return GetObject(i)->m_nSpawnSerial; }
+
+bool cGameObjMgr::IsSpawnAlive(s32 i, u32 serial) {
+    if (m_pObjects == nullptr || i < 0 || i >= m_nObjectCount) return false;
+    return m_pObjects[i].IsInUse() && m_pObjects[i].m_nSpawnSerial == serial;
+}
 
 s32 cGameObjMgr::CountUsed() const {
     s32 n = 0;

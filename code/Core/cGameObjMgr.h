@@ -56,6 +56,10 @@ public:
     void AttachToBone(s32 i, s32 parent, s32 bone);
     void SetLocalMatrix(s32 i, const Engine::Math::Matrix& m);
     s32 CountUsed() const;
+    // Which spawn took object i last; an object still in use with the serial its spawner kept
+    // is still the one it spawned.
+    u32 GetSpawnSerial(s32 i);
+    bool IsSpawnAlive(s32 i, u32 serial);
     s32 GetObjectCount() const { return m_nObjectCount; }
 
     // ---- per frame ----
@@ -74,4 +78,5 @@ private:
     cAnimeData* m_pAnimeData;
     s32 m_nObjectCount;
     cGameObj* m_pObjects;
+    u32 m_nSpawnCount;
 };

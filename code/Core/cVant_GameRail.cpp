@@ -4,10 +4,13 @@
 // move by a distance along the segments. Division and remainder are C's (toward zero), lengths
 // the fast square root; nothing here allocates.
 #include <cmath>
+#include <cstdio>
 
 #include "Core/Assert.h"
 #include "Core/cVant_Game.h"
 #include "Tween.h"
+#include "vant/cBoneObj.h"
+#include "vant/cBoneObjMgr.h"
 #include "vant/cVant_Mgr.h"
 
 namespace {
@@ -330,8 +333,54 @@ bool cVant_Game::PickRailNear(s32 mode, s32 rail, Engine::ISceneActor* probe, co
     return false;
 }
 
-bool cVant_Game::PickShownRails(s32, Engine::ISceneActor*, const Vector3D&, f32, Engine::cHitRecord*, s32*, s32*) {
-    // The rail-section pool that shows the course around the camera comes with the course
-    // build; until then no section is on display.
+bool cVant_Game::PickShownRails(s32 rail, Engine::ISceneActor* probe, const Vector3D& a, f32 reach,
+                                Engine::cHitRecord* hit, s32* outRail, s32* outLanePoint) {
+    if (m_pRailPool == nullptr || m_pRailPool->GetDrawList() == nullptr) {
+        return false;
+    }
+    cMapData* map = RequireMap();
+    for (s32 k = 0; k < m_pRailPool->GetDrawList()->m_nCount; ++k) {
+        cBoneObj* obj = m_pRailPool->GetObj(k);
+        if (obj->IsFree() || obj->GetRailIndex() == rail) {
+            continue;
+        }
+        const s32 shown = obj->GetRailIndex();
+        const cRailData* data = map->GetRail(shown);
+        const s32 n = map->GetRailJointCount(shown);
+        for (s32 l = 0; l < data->m_nLaneCount; ++l) {
+            for (s32 j = 0; j < n; ++j) {
+                const Engine::Collision::CLine3D segment(data->GetPoint(l, j), data->GetPoint(l, j + 1));
+                if (probe->HitTestSegment(segment, hit) && FastLength(a - hit->m_Point) <= reach) {
+                    *outRail = shown;
+                    *outLanePoint = l * 100 + j;
+                    return true;
+                }
+            }
+        }
+    }
     return false;
+}
+
+bool cVant_Game::TestRailSection(Engine::ISceneActor* actor, Engine::cHitRecord* hit) {
+    return m_pRailPool != nullptr && m_pRailPool->HitTestPoints(actor, hit);
+}
+
+// ---- bone matrices ----
+
+void cVant_Game::GetRailMatrix(Engine::Math::Matrix* out, s32 rail, s32 lanePoint, s32 railSteps, s32 pointSteps) {
+    cMapData* map = RequireMap();
+    cRailPos pos(rail, lanePoint);
+    StepRailPos(&pos, railSteps, pointSteps);
+    VANT_ASSERT(pos.m_nRail >= 0 && pos.m_nRail < map->m_nRailCount, kBadPosition);
+    char bone[16];
+    std::snprintf(bone, sizeof bone, "R%03d", pos.m_nLanePoint);
+    // The section on display where there is one; else the calculation rail, posed for the call.
+    if (cBoneObj* shown = m_pRailPool ? m_pRailPool->FindByRail(pos.m_nRail) : nullptr) {
+        shown->GetBoneMatrix(bone, out);
+        return;
+    }
+    VANT_ASSERT(m_pCalcRail != nullptr, "計算用レールが作成できませんでした");
+    SetupCalcRail(pos.m_nRail);
+    m_pCalcRail->GetBoneMatrix(bone, out);
+    m_pCalcRail->SetFree();
 }

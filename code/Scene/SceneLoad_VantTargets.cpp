@@ -4,15 +4,14 @@
 #include "Core/Assert.h"
 #include "Scene/Option_Scene.h"
 #include "Scene/SceneLoad_Vant.h"
+#include "Scene/SceneVant_Select.h"
 #include "Scene/Scene_RpgBtl.h"
 
 CSceneBase* CSceneLoad_Vant::CreateTitleScene(CApplication*) {
     VANT_FATAL("タイトルシーン CSceneVant_Title はまだありません");
 }
 
-CSceneBase* CSceneLoad_Vant::CreateSelectScene(CApplication*) {
-    VANT_FATAL("セレクトシーン CSceneVant_Select はまだありません");
-}
+CSceneBase* CSceneLoad_Vant::CreateSelectScene(CApplication* app) { return new CSceneVant_Select(app); }
 
 CSceneBase* CSceneLoad_Vant::CreateOptionScene(CApplication* app) { return new cOption_Scene(app); }
 

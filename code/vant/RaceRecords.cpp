@@ -29,6 +29,15 @@ void cCameraState::ResetTweens() {
     }
 }
 
+Engine::Math::Vector3D* cCameraState::Set(s32 mode, s32 targetTrain, s32 subMode,
+                                           const Engine::Math::Vector3D& offset) {
+    m_nMode = mode;
+    m_nTargetTrain = targetTrain;
+    m_nSubMode = subMode;
+    m_Offset = offset;
+    return &m_Offset;
+}
+
 void cTrainStream::Release() {
     if (m_pStream) {
         m_pStream->Release();

@@ -53,3 +53,8 @@ s32 cKeyConfig::Get(s32 pad, s32 action) const {
     VANT_ASSERT(pad >= 0 && pad < kPadCount && action >= 0 && action < kActionCount, "パラメーターが異常です");
     return m_nCode[pad][action];
 }
+
+void cKeyConfig::Set(s32 pad, s32 action, s32 button) {
+    VANT_ASSERT(pad >= 0 && pad < kPadCount && action >= 0 && action < kActionCount, "パラメーターが異常です");
+    m_nCode[pad][action] = 0x10 + button;
+}

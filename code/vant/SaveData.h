@@ -41,6 +41,9 @@ public:
     void SetDefaults();
     // Pad outside 0..1 or action outside 0..15 is fatal.
     s32 Get(s32 pad, s32 action) const;
+    // Action k of the pad is performed by button b (0..15) from now on: code 0x10 + b.
+    // Pad outside 0..1 or action outside 0..15 is fatal.
+    void Set(s32 pad, s32 action, s32 button);
 
     s32 m_nCode[kPadCount][kActionCount];
 };

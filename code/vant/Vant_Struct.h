@@ -229,6 +229,9 @@ public:
     void Reset();
     // The first tween jumps to 30.0, the other three to 0.
     void ResetTweens();
+    // Mode, followed train, sub-mode and offset, as a scene sets its views up; returns the
+    // offset's address.
+    Engine::Math::Vector3D* Set(s32 mode, s32 targetTrain, s32 subMode, const Engine::Math::Vector3D& offset);
     const Engine::Math::Vector3D& GetEye() const { return m_Eye; }
 
     s32 m_nMode;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Core/Assert.h"
+#include "GlobalAccess.h"
 
 namespace {
 
@@ -21,6 +22,16 @@ void cCharVoice::Release() {
     }
     m_nNumber = -1;
 }
+
+void cCharVoice::Play() {
+    if (m_pSound) m_pSound->Play(0, 0);
+}
+
+void cCharVoice::Stop() {
+    if (m_pSound) m_pSound->Stop(0);
+}
+
+bool cCharVoice::IsPlaying() { return m_pSound && m_pSound->IsPlaying(0) != 0; }
 
 // ---- cCharVoiceList ----
 
@@ -127,3 +138,29 @@ cCharVoiceEntry* cCharVoiceTbl::GetEntry(s32 i) {
     VANT_ASSERT(i >= 0 && i < m_nCount, kBadIndex);
     return &m_pEntries[i];
 }
+
+s32 cCharVoiceTbl::GetOwner(s32 c) {
+    const s16 reference = GetEntry(c)->GetRef();
+    return reference >= 0 ? reference : c;
+}
+
+s32 cCharVoiceTbl::ChooseDecideVoice(s32 c, s32 other, cVoiceRandom* random) {
+    cCharVoiceEntry* owner = GetEntry(GetOwner(c));
+    if (other >= 0) {
+        cCharVoiceList* pair = owner->GetPair(other);
+        if (pair->GetCount() > 0) {
+            const s32 v = VoiceIndexOf(pair->GetAt(random->GetInt(0, pair->GetCount() - 1)));
+            if (v >= 0) {
+                owner->GetSelectVoice(v);  // a pair value must name one of the owner's voices
+                return v;
+            }
+        }
+    }
+    if (owner->GetDecideCount() == 0) return -1;
+    const s32 v = VoiceIndexOf(owner->GetDecideValue(random->GetInt(0, owner->GetDecideCount() - 1)));
+    // A decide value must name one of the owner's voices.
+    owner->GetSelectVoice(v);
+    return v;
+}
+
+s32 cVoiceRandom::GetInt(s32 lo, s32 hi) { return cGlobalAccess::GetRandom()->GetInt(lo, hi); }

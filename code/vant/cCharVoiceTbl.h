@@ -21,6 +21,11 @@ public:
 
     // Releases the sound; the number goes back to -1.
     void Release();
+    // On channel 0. A voice whose sound did not load plays nothing and never reports playing.
+    void Play();
+    void Stop();
+    bool IsPlaying();
+    bool IsLoaded() const { return m_pSound != nullptr; }
 
     Engine::ISoundEffect* m_pSound;
     s16 m_nNumber;
@@ -90,6 +95,15 @@ private:
     cCharVoiceList* m_pPairs;  // pair list j: the other player's character is j
 };
 
+// Where the voice choice draws its numbers: the game's shared generator unless a test puts in
+// its own.
+class cVoiceRandom {
+public:
+    virtual ~cVoiceRandom() = default;
+    // An integer in lo..hi, both included.
+    virtual s32 GetInt(s32 lo, s32 hi);
+};
+
 class cCharVoiceTbl {
 public:
     cCharVoiceTbl() : m_nCount(0), m_pEntries(nullptr) {}
@@ -103,6 +117,17 @@ public:
 
     u8 GetCount() const { return m_nCount; }
     cCharVoiceEntry* GetEntry(s32 i);
+
+    // The character whose voices and lists character c uses: its reference when that is set,
+    // else c itself (followed one level only).
+    s32 GetOwner(s32 c);
+    // The select voice of the owner of c to speak when a player decides on c; -1 for none (an
+    // empty decide list). With `other` >= 0 (the other player has decided on that character)
+    // the owner's pair list for it is tried first; an empty pair list or a negative value there
+    // falls back to the decide list. A chosen value naming no voice of the owner is fatal.
+    s32 ChooseDecideVoice(s32 c, s32 other, cVoiceRandom* random);
+    // The value's select voice: its remainder by 100, truncated (103 and 3 both name voice 3).
+    static s32 VoiceIndexOf(s16 value) { return value % 100; }
 
     void SetRef(s32 i, s16 reference) { GetEntry(i)->SetRef(reference); }
     void SetSelectCount(s32 i, u8 n) { GetEntry(i)->CreateSelect(n); }

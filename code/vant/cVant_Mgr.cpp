@@ -590,6 +590,16 @@ cCameraState* cVant_Mgr::GetCameraState(s32 view) {
     return &m_ViewSlot[view].m_Camera;
 }
 
+void cVant_Mgr::SetViewKind(s32 view, s32 kind) {
+    VANT_ASSERT(view >= 0 && view < kScreenMax, kBadParameter);
+    m_ViewSlot[view].m_nViewKind = kind;
+}
+
+s32 cVant_Mgr::GetViewKind(s32 view) {
+    VANT_ASSERT(view >= 0 && view < kScreenMax, kBadParameter);
+    return m_ViewSlot[view].m_nViewKind;
+}
+
 // ---- script counters ----
 
 void cVant_Mgr::ClearCounters() {

@@ -102,6 +102,9 @@ public:
     s32 GetMapNo() const { return m_nMapNo; }
     void SetMapNo(s32 map) { m_nMapNo = map; }
     s32 GetPlayMode() const { return m_nPlayMode; }
+    // Play mode, screens and human players of the game kind: story 1/1/1, versus 2/2/2,
+    // course mode 1/1/0; kind 0 is fatal, kinds above 3 change nothing.
+    void SetupGameKind();
     // 0..2; anything else is fatal.
     void SetPlayMode(s32 mode);
     s32 GetTrainCount() const { return m_nTrainCount; }
@@ -269,6 +272,9 @@ public:
     void StopReplayPlay();
     // The camera of view 0 or 1.
     cCameraState* GetCameraState(s32 view);
+    // What view 0 or 1 shows (read by the race's view composition).
+    void SetViewKind(s32 view, s32 kind);
+    s32 GetViewKind(s32 view);
     void LockReplay(bool lock);
     void SetPause() { m_bPause = 1; }
     void ClearPause() { m_bPause = 0; }

@@ -1,4 +1,5 @@
-// The game manager's per-screen engine scenes, as the scenes outside a race create and end them.
+// The game manager's per-screen engine scenes, as the scenes outside a race create and end them,
+// and the set-up of the game kind the selection chose.
 #include "Application.h"
 #include "Core/Assert.h"
 #include "Core/cGameObjMgr.h"
@@ -27,4 +28,17 @@ void cVant_Mgr::EndScene() {
     m_Scene3DHolder.Clear();
     m_Scene3DHolder.SetScene3D(nullptr);
     if (m_pGameObjMgr) m_pGameObjMgr->Release();
+}
+
+void cVant_Mgr::SetupGameKind() {
+    struct KindSetup {
+        s32 playMode, screens, players;
+    };
+    static const KindSetup kSetups[] = {{1, 1, 1}, {2, 2, 2}, {1, 1, 0}};
+    VANT_ASSERT(m_nGameKind != 0, "エラー");
+    if (m_nGameKind < 1 || m_nGameKind > 3) return;
+    const KindSetup& setup = kSetups[m_nGameKind - 1];
+    SetPlayMode(setup.playMode);
+    SetScreenCount(setup.screens);
+    SetPlayerCount(setup.players);
 }

@@ -28,3 +28,28 @@ bool cVant_Train::HitTestObject(Engine::Collision::CBox box, f32* speed, f32* an
 }
 
 void cVant_Train::ChangeTrackRight(s32, u32) { ++m_nTrackChangeRight; }
+
+void cVant_Train::Create(s32 view, cScene3D* scene, cVant_Mgr* manager, s32 index, CResourceManager* loader) {
+    m_nView = view;
+    m_pScene = scene;
+    m_pMgr = manager;
+    m_nIndex = index;
+    m_pLoader = loader;
+}
+
+void cVant_Train::CreateHeadLights(Engine::ITexture** first, Engine::ITexture** second) {
+    m_pHeadLightFlares[0] = first;
+    m_pHeadLightFlares[1] = second;
+}
+
+void cVant_Train::CreateTailLamps(Engine::ITexture** first, Engine::ITexture** second) {
+    m_pTailLampFlares[0] = first;
+    m_pTailLampFlares[1] = second;
+}
+
+void cVant_Train::CreateTailLampTrails(cScene3D* scene) { m_pTrailScene = scene; }
+
+void cVant_Train::PlaceAt(const Engine::Math::Vector3D& position, const cRailPos& pos) {
+    m_vPosition = position;
+    m_RailPos = pos;
+}

@@ -4,7 +4,13 @@
 // the track change a hit may start.
 #include "Engine/Collision.h"
 #include "Engine/Engine.h"
+#include "vant/MapData.h"
 #include "vant/cTrainCar.h"
+
+class CResourceManager;
+class cScene3D;
+class cVant_Game;
+class cVant_Mgr;
 
 class cVant_Train {
 public:
@@ -23,8 +29,37 @@ public:
     void ChangeTrackRight(s32 car, u32 mask);
     s32 GetTrackChangeRequests() const { return m_nTrackChangeRight; }
 
+    // ---- what the race session's course build calls; so far each keeps what it is given ----
+    // Train `index` of the race shown in `view`.
+    void Create(s32 view, cScene3D* scene, cVant_Mgr* manager, s32 index, CResourceManager* loader);
+    // The session whose rails the train and its cars stand on.
+    void SetSparkMode(cVant_Game* game) { m_pGame = game; }
+    void CreateHeadLights(Engine::ITexture** first, Engine::ITexture** second);
+    void CreateTailLamps(Engine::ITexture** first, Engine::ITexture** second);
+    void CreateTailLampTrails(cScene3D* scene);
+    // Stands the train at its start: the world point and the rail position it is on.
+    void PlaceAt(const Engine::Math::Vector3D& position, const cRailPos& pos);
+    void SetSpeedKmh(f32 kmh) { m_fSpeedKmh = kmh; }
+    s32 GetIndex() const { return m_nIndex; }
+    cVant_Game* GetGame() const { return m_pGame; }
+    const Engine::Math::Vector3D& GetPosition() const { return m_vPosition; }
+    const cRailPos& GetRailPos() const { return m_RailPos; }
+    f32 GetSpeedKmh() const { return m_fSpeedKmh; }
+
 private:
     s32 m_nCarCount = 0;
     cTrainCar* m_pCars = nullptr;
     s32 m_nTrackChangeRight = 0;
+    s32 m_nView = 0;
+    s32 m_nIndex = -1;
+    cScene3D* m_pScene = nullptr;
+    cVant_Mgr* m_pMgr = nullptr;
+    CResourceManager* m_pLoader = nullptr;
+    cVant_Game* m_pGame = nullptr;
+    Engine::ITexture** m_pHeadLightFlares[2] = {nullptr, nullptr};
+    Engine::ITexture** m_pTailLampFlares[2] = {nullptr, nullptr};
+    cScene3D* m_pTrailScene = nullptr;
+    Engine::Math::Vector3D m_vPosition;
+    cRailPos m_RailPos;
+    f32 m_fSpeedKmh = 0.0f;
 };

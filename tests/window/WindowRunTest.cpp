@@ -206,3 +206,57 @@ TEST(WindowCloser, ClosesTheGameWindow) {
 }
 
 }  // namespace
+
+// Pixels of the rectangle in the sky's blue (blue well above red).
+int CountSky(const Picture& p, int x, int y, int w, int h) {
+    int sky = 0;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) {
+            const std::uint8_t* c = p.At(i, j);
+            sky += (c[2] > c[0] + 30 && c[2] > 120) ? 1 : 0;
+        }
+    }
+    return sky;
+}
+
+// Pixels in the platform edge's yellow.
+int CountYellow(const Picture& p) {
+    int yellow = 0;
+    for (int j = 0; j < p.height; ++j) {
+        for (int i = 0; i < p.width; ++i) {
+            const std::uint8_t* c = p.At(i, j);
+            yellow += (c[0] > 180 && c[1] > 150 && c[2] < 90) ? 1 : 0;
+        }
+    }
+    return yellow;
+}
+
+TEST_F(WindowRunTest, ACourseIsBuiltAndSeenAlongItsCameraPaths) {
+    // Course 0 (map 11): the two-track start from path 1 at frame 60, the banked curve from path 2
+    // at 180, the station and its platform from path 3 at 530.
+    WindowRunOptions options = OnBuiltPacks(540);
+    options.program = "vant_course_view";
+    options.shots = "60:" + PathOf("start.png") + ",180:" + PathOf("curve.png") + ",530:" + PathOf("station.png");
+    const WindowRunResult run = RunInWindow(options);
+
+    ASSERT_TRUE(run.exited) << Diagnose(run);
+    EXPECT_EQ(run.status, 0) << Diagnose(run);
+    EXPECT_EQ(FirstMissingInOrder(run.out, {"COURSE BUILT : map 11 rails 44", "CAMERA PATH : 1", "CAMERA PATH : 2",
+                                            "CAMERA PATH : 3"}),
+              "")
+        << Diagnose(run);
+    const Picture start = ReadPng(PathOf("start.png")), curve = ReadPng(PathOf("curve.png")),
+                  station = ReadPng(PathOf("station.png"));
+    ASSERT_EQ(start.width, 1280) << Diagnose(run);
+    ASSERT_EQ(curve.width, 1280);
+    ASSERT_EQ(station.width, 1280);
+    for (const Picture* shot : {&start, &curve, &station}) {
+        EXPECT_GT(CountSky(*shot, 0, 0, 1280, 120), 60000) << "the sky dome above";
+        EXPECT_GT(shot->CountLit(0, 360, 1280, 360), 200000) << "the ground and the track below";
+    }
+    // The camera moves and the track turns: the views differ everywhere below the sky.
+    EXPECT_GT(start.CountChanged(curve, 0, 200, 1280, 520), 100000);
+    EXPECT_GT(curve.CountChanged(station, 0, 200, 1280, 520), 100000);
+    EXPECT_GT(CountYellow(station), 500) << "the platform's edge";
+    EXPECT_LT(CountYellow(curve), 100);
+}
