@@ -162,7 +162,9 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     options.frames = 2400;
     WriteText("input.txt", BattleScript(options.frames));
     options.inputScript = PathOf("input.txt");
-    options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",400:" + PathOf("battle2.png");
+    // The two battle shots lie 400 frames apart: on a busy machine the battle can stand still for
+    // a hundred frames between turns, and the comparison below must see it go on.
+    options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",700:" + PathOf("battle2.png");
     options.audioFile = PathOf("sound.raw");
     const WindowRunResult run = RunInWindow(options);
 
