@@ -199,6 +199,8 @@ public:
     void SetComicScriptMgr(cComicScriptMgr* mgr) { m_pComicScriptMgr = mgr; }
     cGameObjMgr* GetGameObjMgr() { return m_pGameObjMgr; }
     Engine::IBitmapFont* GetStationFont() { return m_pStationFont; }
+    // The manager owns the font from here on (released with the race or the manager).
+    void SetStationFont(Engine::IBitmapFont* font) { m_pStationFont = font; }
     cChkStation* GetChkStation() { return m_pChkStation; }
     void SetChkStation(cChkStation* chkStation) { m_pChkStation = chkStation; }
     cReplay* GetReplay() { return m_pReplay; }
@@ -270,6 +272,10 @@ public:
     void StopReplayRecord();
     void StartReplayPlay();
     void StopReplayPlay();
+    // A race moment saved into or taken back from the replay (nothing while the replay control
+    // is locked; taking one back needs a running playback). No game flow calls them.
+    void SaveReplaySnapshot(s32 index);
+    void LoadReplaySnapshot(s32 index);
     // The camera of view 0 or 1.
     cCameraState* GetCameraState(s32 view);
     // What view 0 or 1 shows (read by the race's view composition).
@@ -324,6 +330,8 @@ public:
     void LoadKeyConfig();
     void SaveKeyConfig();
     cSystemData* GetSystemData() { return &m_SystemData; }
+    // The error box of a save file (or the replay) that could not be written; the game goes on.
+    void ReportSaveError(const char* name) const;
     cKeyConfig* GetKeyConfig() { return &m_KeyConfig; }
 
     // Story 6 keeps characters 2, 3, 7 and 8 out of reach whatever the save data says.
@@ -380,7 +388,6 @@ private:
     void ApplyDerailDrag(cTrainState* state, cFormationInfo* info, f32 dt);
 
     bool BuildSavePath(char* out, s32 size, const char* name) const;
-    void ReportSaveError(const char* name) const;
 
     cScene3DHolder m_Scene3DHolder;
     u32 m_nStateFlags;

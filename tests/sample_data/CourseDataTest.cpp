@@ -47,6 +47,10 @@ constexpr int kPlacedObjectBudget = 200;
 // The longest formation: 8 cars of at most 20 units, with room for the couplers.
 constexpr float kRunUp = 170.0f;
 
+// The maps whose check points run story scripts (story 0's course); the others start with the
+// signal and end with the finish banner.
+bool HasStoryScripts(int map) { return map == 2; }
+
 std::string Format(const char* format, int n) {
     char text[16];
     std::snprintf(text, sizeof text, format, n);
@@ -318,6 +322,7 @@ TEST_F(CourseDataTest, EveryCpuTrainFollowsItsStartLaneToTheEnd) {
 }
 
 TEST_F(CourseDataTest, CheckPointsObjectsAndThePool) {
+    EXPECT_TRUE(IsObjectPattern(0, 66)) << "the bogie marker a story script places on every bogie";
     for (const auto& [mapNo, trains] : kTrainsPerMap) {
         SCOPED_TRACE("map " + std::to_string(mapNo));
         std::unique_ptr<cVant_Mgr> manager = LoadMap(mapNo);
@@ -326,12 +331,29 @@ TEST_F(CourseDataTest, CheckPointsObjectsAndThePool) {
             EXPECT_EQ(map.m_nCheckPointCount, 0) << "only the opening makes runners on the title";
         } else {
             ASSERT_GT(map.m_nCheckPointCount, 0);
-            EXPECT_EQ(map.GetCheckPoint(0)->m_nComic, -1) << "the start runs no script";
+            if (!HasStoryScripts(mapNo)) {
+                EXPECT_EQ(map.GetCheckPoint(0)->m_nComic, -1) << "the start runs no script";
+            }
         }
         // At a goal check point the goal station restarts a runner instead of playing the goal
         // banner, and without story scripts that runner is empty: the race would never end.
         for (s32 i = 0; i < map.m_nCheckPointCount; ++i) {
-            EXPECT_NE(map.GetCheckPoint(i)->m_nType, 3) << "check point " << i;
+            const cChkPointData* point = map.GetCheckPoint(i);
+            if (!HasStoryScripts(mapNo)) {
+                EXPECT_NE(point->m_nType, 3) << "check point " << i;
+            }
+            if (point->m_nType == 3) {
+                EXPECT_GE(point->m_nComic, 0) << "check point " << i << ": without its comic the race never ends";
+            }
+            if (point->m_nComic >= 0) {
+                char script[40];
+                std::snprintf(script, sizeof script, "Vant/Comic/Comic%03d.bin", point->m_nComic);
+                EXPECT_TRUE(Has(script)) << "check point " << i;
+                // Passed along the course (not the start, not the goal): one human train, or all.
+                if (i > 0 && point->m_nType != 3) {
+                    EXPECT_TRUE(point->m_nType == 0 || point->m_nType == 2) << i;
+                }
+            }
         }
         // Everything the course places stays in the pool: decorations, rail objects, sky layers.
         s32 placed = map.m_nSkyLayerCount;

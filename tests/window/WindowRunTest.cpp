@@ -156,10 +156,12 @@ void ExpectSoundWithoutClipping(const std::vector<std::int16_t>& samples) {
 
 TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     ASSERT_TRUE(PrepareBattleFolder(m_Root.string()));
-    // The battle ends and fades back to the menu after about 1,800 frames on this data.
+    // The battle ends and fades back to the menu after about 1,800 frames on this data. Loading
+    // runs on wall-clock time while the window counts frames, so on a busy machine the battle starts
+    // hundreds of frames later: the run leaves it room.
     WindowRunOptions options;
     options.startFolder = options.dataFolder = m_Root.string();
-    options.frames = 2400;
+    options.frames = 3600;
     WriteText("input.txt", BattleScript(options.frames));
     options.inputScript = PathOf("input.txt");
     // The two battle shots lie 400 frames apart: on a busy machine the battle can stand still for

@@ -7,6 +7,7 @@
 #include "AudioFiles.h"
 #include "BattleField.h"
 #include "BattleModels.h"
+#include "ComicSteps.h"
 #include "DlgLayoutWriter.h"
 #include "CourseModels.h"
 #include "CourseSource.h"
@@ -200,6 +201,8 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"coursemodel", MakeCourseModel},
         {"cpuroute", MakeCpuRoute},
         {"voice", MakeVoice},
+        {"comic", MakeComicScript},
+        {"cutin", MakeCutIn},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };
