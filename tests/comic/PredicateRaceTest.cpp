@@ -329,12 +329,16 @@ TEST_F(PredicateRace, SpeedIsOverOnlyPastTheKmhConvertedInDouble) {
     EXPECT_FALSE(SpeedOver(1, 60.0));
     head->m_LastStep = std::nextafter(1.11f, 2.0f);
     EXPECT_TRUE(SpeedOver(1, 60.0));
-    // Off the boundary the threshold is not rounded to single precision first.
-    const f64 threshold = 100.0 / 60.0 * f64(1.11f);
-    head->m_LastStep = f32(threshold);
-    EXPECT_EQ(SpeedOver(1, 100.0), f64(f32(threshold)) > threshold);
-    head->m_LastStep = std::nextafter(f32(threshold), 0.0f);
-    EXPECT_FALSE(SpeedOver(1, 100.0));
+    // Off the boundary the threshold is not rounded to single precision first: at a km/h whose
+    // threshold rounds up, a step of that rounded value is already over it.
+    f64 kmh = 61.0;
+    while (kmh < 300.0 && !(f64(f32(kmh / 60.0 * f64(1.11f))) > kmh / 60.0 * f64(1.11f))) kmh += 1.0;
+    ASSERT_LT(kmh, 300.0);
+    const f32 rounded = f32(kmh / 60.0 * f64(1.11f));
+    head->m_LastStep = rounded;
+    EXPECT_TRUE(SpeedOver(1, kmh));
+    head->m_LastStep = std::nextafter(rounded, 0.0f);
+    EXPECT_FALSE(SpeedOver(1, kmh));
     // The head car's step counts, not another car's nor another train's.
     head->m_LastStep = 0.0f;
     State(0)->GetCarState(1)->m_LastStep = 5.0f;
