@@ -340,7 +340,7 @@ protected:
             ++log.limitedDecisions;
             EXPECT_FALSE(bits & kCpuCmdPower);
             EXPECT_TRUE(bits & kCpuCmdBrake);
-            EXPECT_EQ(Effective(s), v) << "a CPU brake takes no speed off " << s32(s->m_DriveKind) << " " << s32(s->m_BrakeNotch) << " " << s->m_SpeedFactor;
+            EXPECT_EQ(Effective(s), v) << "a CPU brake takes no speed off";
         }
         if (unlimited && !limited) {
             EXPECT_TRUE(bits & kCpuCmdPower);
