@@ -23,6 +23,7 @@
 #include "vant/Vant_Struct.h"
 #include "vant/cCPUTrain.h"
 #include "vant/cPlayerInput.h"
+#include "vant/cTrainSE.h"
 #include "vant/cVant_Mgr.h"
 #include "vant/cVant_Train.h"
 
@@ -149,6 +150,8 @@ struct RaceLog {
     s32 limitedDecisions = 0;
     s32 poweredDecisions = 0;
     std::vector<ContactFrame> exchanges;
+    s32 lowestBlock = 29;
+    s32 highestBlock = 0;
     bool recklessDerailed = false;
     s32 derailRail = -1;
     f32 derailSpeed = 0.0f;
@@ -205,6 +208,11 @@ protected:
         mgr->GetCameraState(0)->Reset();
         while (!run.UpdateSession()) Sleep(1);
         mgr->StartRace();
+        // The running sound's block tables (the sounds themselves stay unloaded).
+        mgr->CreateTrainStreams();
+        mgr->LoadTrainStreams();
+        mgr->CreateTrainSE();
+        mgr->StartTrainSE();
         cVant_Game* game = run.Game();
 
         // Behaviours and routes straight from the test.
@@ -305,6 +313,21 @@ protected:
         frame.Sound(1.0f);
         frame.OtherView(1.0f);
         mgr->UpdateTrainSE(1.0f);
+        CheckBlocks(mgr, log);
+    }
+
+    // The running sound's block follows each train's speed: one block per 5 km/h from 20 km/h,
+    // the last from 160 km/h (speeds within a hair of a step are left out).
+    static void CheckBlocks(cVant_Mgr* mgr, RaceLog& log) {
+        for (s32 t = 0; t < kTrains; ++t) {
+            const f32 kmh = Kmh(mgr->GetTrainState(t)->m_Speed);
+            const f32 steps = (kmh - 15.0f) / 5.0f;
+            if (std::fabs(steps - std::round(steps)) < 0.01f) continue;
+            const s32 want = std::clamp(s32(std::floor(steps)), 0, 29);
+            EXPECT_EQ(mgr->GetTrainSE()->GetRunningBlock(t), want) << "train " << t << " at " << kmh << " km/h";
+            log.lowestBlock = std::min(log.lowestBlock, want);
+            log.highestBlock = std::max(log.highestBlock, want);
+        }
     }
 
     // The reckless train's head car leaves the rails as it enters the bend unchecked (the
@@ -374,6 +397,9 @@ TEST_F(CpuRaceTest, SixTrainsRaceByTheirRoutesAndBehaviours) {
             EXPECT_TRUE(fromAnother) << "train " << t;
         }
     }
+    // The running sound's block moved with the speeds over a good part of its range.
+    EXPECT_LT(log.lowestBlock, 10);
+    EXPECT_GE(log.highestBlock, 29);
     // A second race from a fresh start-up ends the same, to the bit.
     const RaceLog again = Race();
     ASSERT_EQ(again.heads.size(), log.heads.size());
