@@ -201,6 +201,8 @@ public:
     // ---- race objects (null while no race is built) ----
     cMapData* GetMapData() { return m_pMapData; }
     cCPUTrain* GetCpuRouteMgr() { return m_pCpuTrain; }
+    // The race's train sound (null until created).
+    cTrainSE* GetTrainSE() { return m_pTrainSE; }
     cComicScriptMgr* GetComicScriptMgr() { return m_pComicScriptMgr; }
     // The race build hands the comic script manager over.
     void SetComicScriptMgr(cComicScriptMgr* mgr) { m_pComicScriptMgr = mgr; }
