@@ -83,7 +83,12 @@ public:
         m_View.Clear();
         m_View.m_pRenderTarget = m_pRenderer->CreateRenderTarget(320, 180, 4);
         // View 0's race session holds three formations of two cars without actors.
-        for (cVant_Train& train : m_Trains) train.CreateCars(2);
+        for (s32 t = 0; t < 3; ++t) {
+            m_Infos[t].Init();
+            m_Infos[t].m_CarCount = 2;
+            m_States[t].CreateCars(2);
+            m_Trains[t].Bind(m_pGameManager, t, &m_Infos[t], &m_States[t]);
+        }
         m_pGame = new cVant_Game(m_Trains, 3);
         m_View.m_pGame = m_pGame;
         m_pGameManager->SetSceneView(0, &m_View);
@@ -93,6 +98,8 @@ public:
     }
 
     cSceneView m_View{};
+    cFormationInfo m_Infos[3];
+    cTrainState m_States[3];
     cVant_Train m_Trains[3];
     cVant_Game* m_pGame = nullptr;
     cReplay m_Replay;
