@@ -3,39 +3,20 @@
 // frame's drivers as the game runs them (two players' pads, four CPU trains).
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "Application.h"
-#include "Engine/Headless.h"
-#include "FormationWriter.h"
-#include "GlobalAccess.h"
+#include "BenchFormationPack.h"
 #include "vant/cVant_Mgr.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr s32 kTrains = 6;
 
-// A headless application with both players' pads and the formation file in a temporary pack
-// folder.
-class DriveBenchApp : public CApplication {
+// The pack application with both players' pads, pressing their power keys.
+class DriveBenchApp : public benchpack::PackApp {
 public:
-    explicit DriveBenchApp(const std::string& dataFolder) {
-        Engine::Headless::Options options;
-        options.dataFolder = dataFolder;
-        m_pCore = Engine::Headless::CreateCore(options);
-        m_pFileAccess = m_pCore->CreateFileAccess();
-        m_pFileAccess->MountPack(0, "Vant_Data", "");
-        CreatePlayerInputs();
-        m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
-    }
+    explicit DriveBenchApp(const std::string& dataFolder) : PackApp(dataFolder, true) {}
     void PressPower(s32 player) { Engine::Headless::SetKey(m_pCore, player, player == 0 ? 0x2C : 0x33, true); }
     void StepFrame() {
         m_pCore->RunFrame(1);
@@ -45,25 +26,10 @@ public:
     }
 };
 
-formation::Formation ElevenCars() {
-    formation::Formation f;
-    f.name = "B11";
-    f.notches = {{40.0f, 1010.0f}, {70.0f, 989.0f}, {100.0f, 974.0f}, {120.0f, 956.0f}, {130.0f, 933.0f}};
-    f.carCount = 11;
-    return f;
-}
-
 // A built race of six trains, the first two human.
 struct DriveRace {
     DriveRace() {
-        std::string pattern = (fs::temp_directory_path() / "vant_drive_bench_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
-        fs::create_directories(fs::path(root) / "Vant_Data" / "Vant");
-        const std::vector<std::uint8_t> bytes = formation::Encode(std::vector<formation::Formation>(kTrains, ElevenCars()));
-        std::ofstream(fs::path(root) / "Vant_Data" / "Vant" / "train_data.bin", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        app = std::make_unique<DriveBenchApp>(root);
+        app = std::make_unique<DriveBenchApp>(pack.Root());
         manager = std::make_unique<cVant_Mgr>(app->GetGlobalAccess());
         cGlobalAccess::SetGameManager(manager.get());
         manager->Create();
@@ -91,11 +57,9 @@ struct DriveRace {
         manager.reset();
         cGlobalAccess::SetGameManager(nullptr);
         app.reset();
-        std::error_code error;
-        fs::remove_all(root, error);
     }
 
-    std::string root;
+    benchpack::FormationPack pack{"vant_drive_bench_", kTrains};
     std::unique_ptr<DriveBenchApp> app;
     std::unique_ptr<cVant_Mgr> manager;
 };

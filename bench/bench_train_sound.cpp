@@ -4,24 +4,13 @@
 // hands every voice its loudness.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "Application.h"
-#include "Engine/Headless.h"
-#include "FormationWriter.h"
-#include "GlobalAccess.h"
+#include "BenchFormationPack.h"
 #include "vant/cTrainSE.h"
 #include "vant/cVant_Mgr.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr s32 kTrains = 6;
 constexpr s32 kCars = 11;
@@ -53,38 +42,11 @@ public:
     s32 IsPlaying() override { return 0; }
 };
 
-class SoundBenchApp : public CApplication {
-public:
-    explicit SoundBenchApp(const std::string& dataFolder) {
-        Engine::Headless::Options options;
-        options.dataFolder = dataFolder;
-        m_pCore = Engine::Headless::CreateCore(options);
-        m_pFileAccess = m_pCore->CreateFileAccess();
-        m_pFileAccess->MountPack(0, "Vant_Data", "");
-        m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
-    }
-};
-
-formation::Formation ElevenCars() {
-    formation::Formation f;
-    f.name = "B11";
-    f.notches = {{40.0f, 1010.0f}, {70.0f, 989.0f}, {100.0f, 974.0f}, {120.0f, 956.0f}, {130.0f, 933.0f}};
-    f.carCount = kCars;
-    return f;
-}
-
 // Six trains with their states, a stream table of 30 running blocks (3 for the others), the
 // quiet sounds in every slot, and the train sounds created and started.
 struct SoundRace {
     SoundRace() {
-        std::string pattern = (fs::temp_directory_path() / "vant_sound_bench_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
-        fs::create_directories(fs::path(root) / "Vant_Data" / "Vant");
-        const std::vector<std::uint8_t> bytes = formation::Encode(std::vector<formation::Formation>(kTrains, ElevenCars()));
-        std::ofstream(fs::path(root) / "Vant_Data" / "Vant" / "train_data.bin", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        app = std::make_unique<SoundBenchApp>(root);
+        app = std::make_unique<benchpack::PackApp>(pack.Root(), false);
         manager = std::make_unique<cVant_Mgr>(app->GetGlobalAccess());
         cGlobalAccess::SetGameManager(manager.get());
         manager->Create();
@@ -115,14 +77,12 @@ struct SoundRace {
         manager.reset();
         cGlobalAccess::SetGameManager(nullptr);
         app.reset();
-        std::error_code error;
-        fs::remove_all(root, error);
     }
 
     QuietEffect effect;
     QuietStream stream;
-    std::string root;
-    std::unique_ptr<SoundBenchApp> app;
+    benchpack::FormationPack pack{"vant_sound_bench_", kTrains};
+    std::unique_ptr<benchpack::PackApp> app;
     std::unique_ptr<cVant_Mgr> manager;
 };
 

@@ -18,7 +18,7 @@ inline void InstallFatalThrow() {
     (void)installed;
 }
 
-class BytesFile final : public Engine::IFileReader {
+class BytesFile : public Engine::IFileReader {
 public:
     BytesFile(const std::uint8_t* data, std::size_t size) : m_pData(data), m_nSize(size) {}
 

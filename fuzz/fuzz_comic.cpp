@@ -1,44 +1,24 @@
 // The comic script reader over arbitrary bytes: every input either fills the script's records
 // and queues its loads or ends in the game's fatal assertion, never in a read past the input,
 // a record or a command's operands.
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-
-#include "Core/Assert.h"
+#include "FuzzBytesFile.h"
 #include "Core/ComicCodes.h"
 #include "Core/ComicScriptFile.h"
 #include "Core/cResRequest.h"
 
 namespace {
 
-struct FatalStop {};
-
-[[noreturn]] void ThrowFatal(const char*, int, const char*) { throw FatalStop{}; }
-
 // The fuzzer's bytes as the one file "Vant/Comic/Comic001.bin".
 class BytesFiles final : public Engine::IFileAccess {
 public:
-    class File final : public Engine::IFileReader {
+    // A file over the bytes that the reader closes (and so deletes) when done.
+    class File final : public BytesFile {
     public:
-        File(const std::uint8_t* data, std::size_t size) : m_pData(data), m_nSize(size) {}
+        using BytesFile::BytesFile;
         s32 Release() override {
             delete this;
             return 0;
         }
-        s32 AddRef() override { return 1; }
-        u32 GetSize() override { return u32(m_nSize); }
-        u32 Read(void* dst, u32 n) override {
-            const std::size_t count = n < m_nSize - m_nPos ? n : m_nSize - m_nPos;
-            if (count > 0) std::memcpy(dst, m_pData + m_nPos, count);
-            m_nPos += count;
-            return u32(count);
-        }
-
-    private:
-        const std::uint8_t* m_pData;
-        std::size_t m_nSize;
-        std::size_t m_nPos = 0;
     };
 
     BytesFiles(const std::uint8_t* data, std::size_t size) : m_pData(data), m_nSize(size) {}
@@ -63,8 +43,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const Assert::Handler installed = Assert::SetHandler(ThrowFatal);
-    (void)installed;
+    InstallFatalThrow();
     BytesFiles files(data, size);
     Sink sink;
     COMIC_DATA script;

@@ -4,12 +4,8 @@
 // script manager's cut-in list and message window, and drawn.
 // Every input runs or ends in the game's fatal assertion, never in a read past the command
 // list, a command's operands or the runner's actors and slots.
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-
 #include "Application.h"
-#include "Core/Assert.h"
+#include "FuzzBytesFile.h"
 #include "Core/ComicScriptFile.h"
 #include "Core/cComicRaceQuery.h"
 #include "Core/ScreenController.h"
@@ -25,29 +21,6 @@
 #include "vant/cVant_Train.h"
 
 namespace {
-
-struct FatalStop {};
-
-[[noreturn]] void ThrowFatal(const char*, int, const char*) { throw FatalStop{}; }
-
-class BytesFile final : public Engine::IFileReader {
-public:
-    BytesFile(const std::uint8_t* data, std::size_t size) : m_pData(data), m_nSize(size) {}
-    s32 Release() override { return 0; }
-    s32 AddRef() override { return 1; }
-    u32 GetSize() override { return u32(m_nSize); }
-    u32 Read(void* dst, u32 n) override {
-        const std::size_t count = n < m_nSize - m_nPos ? n : m_nSize - m_nPos;
-        if (count > 0) std::memcpy(dst, m_pData + m_nPos, count);
-        m_nPos += count;
-        return u32(count);
-    }
-
-private:
-    const std::uint8_t* m_pData;
-    std::size_t m_nSize;
-    std::size_t m_nPos = 0;
-};
 
 class Sink final : public cComicLoadSink {
 public:
@@ -110,7 +83,12 @@ public:
         m_View.Clear();
         m_View.m_pRenderTarget = m_pRenderer->CreateRenderTarget(320, 180, 4);
         // View 0's race session holds three formations of two cars without actors.
-        for (cVant_Train& train : m_Trains) train.CreateCars(2);
+        for (s32 t = 0; t < 3; ++t) {
+            m_Infos[t].Init();
+            m_Infos[t].m_CarCount = 2;
+            m_States[t].CreateCars(2);
+            m_Trains[t].Bind(m_pGameManager, t, &m_Infos[t], &m_States[t]);
+        }
         m_pGame = new cVant_Game(m_Trains, 3);
         m_View.m_pGame = m_pGame;
         m_pGameManager->SetSceneView(0, &m_View);
@@ -120,6 +98,8 @@ public:
     }
 
     cSceneView m_View{};
+    cFormationInfo m_Infos[3];
+    cTrainState m_States[3];
     cVant_Train m_Trains[3];
     cVant_Game* m_pGame = nullptr;
     cReplay m_Replay;
@@ -128,8 +108,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const Assert::Handler installed = Assert::SetHandler(ThrowFatal);
-    (void)installed;
+    InstallFatalThrow();
     static FuzzApp* app = new FuzzApp;
     static Race race;
     cComicRaceQuery::Use(&race);

@@ -7,6 +7,7 @@
 #include "Core/cAnimeData.h"
 #include "Core/cGameObj.h"
 #include "GlobalAccess.h"
+#include "vant/RowSelSteps.h"
 #include "vant/cSelectObj.h"
 #include "vant/cVant_Mgr.h"
 
@@ -85,36 +86,9 @@ void cCauseSel::Draw(Engine::IRenderer* renderer) {
     for (s32 i = 0; i < m_nCount; ++i) m_pItems[i].Draw(renderer);
 }
 
-void cCauseSel::UpdateState() {
-    switch (m_nState) {
-        case kStateInput:
-            UpdateInput();
-            if (IsOutDone()) {
-                m_nState = kStateCheck;
-                OnInputEnd();
-            }
-            break;
-        case kStateCheck:
-            CheckResult();
-            m_nState = kStateEnd;
-            break;
-        default:
-            break;
-    }
-}
+void cCauseSel::UpdateState() { RowSel::UpdateState(*this, m_nState); }
 
-void cCauseSel::UpdateInput() {
-    const u32 pushed = cGlobalAccess::GetButtonBits(Engine::kStatePushed, 0);
-    if (pushed & kPadLeft) {
-        MoveCursor(-1);
-    } else if (pushed & kPadRight) {
-        MoveCursor(+1);
-    } else if (pushed & kPadAction0) {
-        Decide();
-    } else if (pushed & (kPadAction0 << 1)) {
-        Cancel();
-    }
-}
+void cCauseSel::UpdateInput() { RowSel::UpdateInput(*this); }
 
 void cCauseSel::MoveCursor(s32 step) {
     const s32 next = m_nCursor + step;

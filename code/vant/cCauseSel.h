@@ -11,6 +11,13 @@ class cGlobalAccess;
 class cSelectObj;
 class cVant_Mgr;
 
+namespace RowSel {
+template <class Sel>
+void UpdateInput(Sel& sel);
+template <class Sel>
+void UpdateState(Sel& sel, s32& state);
+}  // namespace RowSel
+
 class cCauseSel {
 public:
     enum : s32 { kStateInput = 2, kStateCheck = 3, kStateEnd = 4 };
@@ -36,6 +43,11 @@ public:
     cSelectObj* GetItem(s32 i);
 
 private:
+    template <class Sel>
+    friend void RowSel::UpdateInput(Sel& sel);
+    template <class Sel>
+    friend void RowSel::UpdateState(Sel& sel, s32& state);
+
     void Layout();
     void UpdateState();
     void UpdateInput();

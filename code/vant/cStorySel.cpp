@@ -7,6 +7,7 @@
 #include "Core/cAnimeData.h"
 #include "Core/cGameObj.h"
 #include "GlobalAccess.h"
+#include "vant/RowSelSteps.h"
 #include "vant/cSelectObj.h"
 #include "vant/cVant_Mgr.h"
 
@@ -101,36 +102,9 @@ void cStorySel::Draw(Engine::IRenderer* renderer) {
     }
 }
 
-void cStorySel::UpdateState() {
-    switch (m_nState) {
-        case kStateInput:
-            UpdateInput();
-            if (IsOutDone()) {
-                m_nState = kStateCheck;
-                OnInputEnd();
-            }
-            break;
-        case kStateCheck:
-            CheckResult();
-            m_nState = kStateEnd;
-            break;
-        default:
-            break;
-    }
-}
+void cStorySel::UpdateState() { RowSel::UpdateState(*this, m_nState); }
 
-void cStorySel::UpdateInput() {
-    const u32 pushed = cGlobalAccess::GetButtonBits(Engine::kStatePushed, 0);
-    if (pushed & kPadLeft) {
-        MoveCursor(-1);
-    } else if (pushed & kPadRight) {
-        MoveCursor(+1);
-    } else if (pushed & kPadAction0) {
-        Decide();
-    } else if (pushed & (kPadAction0 << 1)) {
-        Cancel();
-    }
-}
+void cStorySel::UpdateInput() { RowSel::UpdateInput(*this); }
 
 void cStorySel::PlayItem(s32 i, s16 pattern, bool result) {
     m_pRowA[i].GetGameObj()->Play(result ? kAnimeResult : kAnimeCards, pattern);

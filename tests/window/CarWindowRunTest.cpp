@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "WindowRun.h"
+#include "WindowRunFixture.h"
 
 namespace {
 
@@ -25,28 +25,10 @@ int CountSparks(const Picture& p) {
     return n;
 }
 
-class CarWindowRunTest : public testing::Test {
+class CarWindowRunTest : public WindowRunFixture {
 protected:
-    void SetUp() override {
-#ifndef VANT_HAVE_SDL
-        GTEST_SKIP() << "built without the window backend";
-#endif
-        if (std::getenv(kCloserVariable)) GTEST_SKIP() << "inside a window run";
-        if (!IsXvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
-        std::string pattern = (fs::temp_directory_path() / "vant_carwindow_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Root = pattern;
-    }
-    void TearDown() override {
-        std::error_code error;
-        if (!m_Root.empty()) fs::remove_all(m_Root, error);
-    }
-    std::string PathOf(const std::string& name) const { return (m_Root / name).string(); }
-
-    fs::path m_Root;
+    CarWindowRunTest() : WindowRunFixture("vant_carwindow_") {}
 };
-
-std::string Diagnose(const WindowRunResult& run) { return "--- stdout ---\n" + run.out + "--- stderr ---\n" + run.err; }
 
 TEST_F(CarWindowRunTest, TheTrainStandsSparksThroughACurveAndDerails) {
     WindowRunOptions options;

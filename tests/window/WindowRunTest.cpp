@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "WindowRun.h"
+#include "WindowRunFixture.h"
 
 namespace {
 
@@ -22,24 +22,9 @@ constexpr const char* kZ = "0x2C";
 const std::vector<std::string> kShutDownLines = {"SCENE EXIT : CSceneRoot", "ABORT CResourceManager",
                                                  "EXIT ResourceManager"};
 
-class WindowRunTest : public testing::Test {
+class WindowRunTest : public WindowRunFixture {
 protected:
-    void SetUp() override {
-#ifndef VANT_HAVE_SDL
-        GTEST_SKIP() << "built without the window backend";
-#endif
-        if (std::getenv(kCloserVariable)) GTEST_SKIP() << "inside a window run";
-        if (!IsXvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
-        std::string pattern = (fs::temp_directory_path() / "vant_window_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Root = pattern;
-    }
-    void TearDown() override {
-        std::error_code error;
-        if (!m_Root.empty()) fs::remove_all(m_Root, error);
-    }
-
-    std::string PathOf(const std::string& name) const { return (m_Root / name).string(); }
+    WindowRunTest() : WindowRunFixture("vant_window_") {}
     void WriteText(const std::string& name, const std::string& text) const { std::ofstream(m_Root / name) << text; }
 
     // The generated packs, read where the build put them.
@@ -51,10 +36,7 @@ protected:
         return options;
     }
 
-    fs::path m_Root;
 };
-
-std::string Diagnose(const WindowRunResult& run) { return "--- stdout ---\n" + run.out + "--- stderr ---\n" + run.err; }
 
 TEST_F(WindowRunTest, TheTopMenuIsDrawnFollowsTheCursorAndItsQuitItemEndsTheGame) {
     // The fade-in ends after frame 31; the cursor goes down to the quit item at 40, Z decides at 50.

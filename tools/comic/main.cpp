@@ -5,53 +5,31 @@
 //   vantcomic disfvt <%03d.fvt>...               print cut-in files as a list
 // An output file is replaced only once it is written whole.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ComicScript.h"
 #include "CutInList.h"
+#include "ToolMain.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool ReadFile(const fs::path& path, std::string* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    *out = text.str();
-    return true;
-}
-
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
     std::string text;
-    if (!ReadFile(path, &text)) throw comic::FormatError("cannot read " + path.string());
+    if (!toolmain::ReadWhole(path, text)) throw comic::FormatError("cannot read " + path.string());
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 void WriteWhole(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    const fs::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temp);
-            throw comic::FormatError("cannot write " + path.string());
-        }
-    }
-    std::error_code error;
-    fs::rename(temp, path, error);
-    if (error) throw comic::FormatError("cannot write " + path.string());
+    if (!toolmain::WriteWhole(path, bytes)) throw comic::FormatError("cannot write " + path.string());
 }
 
 std::string Source(const fs::path& path) {
     std::string text;
-    if (!ReadFile(path, &text)) throw comic::FormatError("cannot read " + path.string());
+    if (!toolmain::ReadWhole(path, text)) throw comic::FormatError("cannot read " + path.string());
     return text;
 }
 

@@ -4,17 +4,14 @@
 //   vantcourse dump <source.json> <map>               a source's map as JSON, with rail labels
 //   vantcourse maps <source.json>                     the map numbers a source serves
 // The output file is replaced only once it is written whole.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "CourseDump.h"
 #include "CourseFile.h"
 #include "CourseGeometry.h"
 #include "CourseSource.h"
+#include "ToolMain.h"
 
 namespace {
 
@@ -24,31 +21,6 @@ int Usage() {
                  "       vantcourse dump <source.json> <map>\n"
                  "       vantcourse maps <source.json>\n";
     return 2;
-}
-
-bool ReadWhole(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
-bool WriteWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    const std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temp);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, path, error);
-    return !error;
 }
 
 bool ParseMap(const std::string& text, int& map) {
@@ -79,7 +51,7 @@ int main(int argc, char** argv) {
     try {
         if (command == "maps" && argc == 3) {
             std::string text;
-            if (!ReadWhole(argv[2], text)) throw course::FormatError(std::string(argv[2]) + ": cannot be read");
+            if (!toolmain::ReadWhole(argv[2], text)) throw course::FormatError(std::string(argv[2]) + ": cannot be read");
             for (int map : course::SourceMaps(text)) std::cout << map << "\n";
             return 0;
         }
@@ -88,7 +60,7 @@ int main(int argc, char** argv) {
             if (!ParseMap(argv[3], map)) return Usage();
             course::Compiled compiled;
             if (!Compile(argv[2], map, compiled)) return 1;
-            if (!WriteWhole(argv[4], course::Encode(compiled.course))) {
+            if (!toolmain::WriteWhole(argv[4], course::Encode(compiled.course))) {
                 std::cerr << "vantcourse: cannot write " << argv[4] << "\n";
                 return 1;
             }
@@ -110,7 +82,7 @@ int main(int argc, char** argv) {
         }
         if (command == "dump" && argc == 3) {
             std::string bytes;
-            if (!ReadWhole(argv[2], bytes)) throw course::FormatError(std::string(argv[2]) + ": cannot be read");
+            if (!toolmain::ReadWhole(argv[2], bytes)) throw course::FormatError(std::string(argv[2]) + ": cannot be read");
             const course::Course c = course::Decode(
                 std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
             std::cout << course::DumpJson(c, {});

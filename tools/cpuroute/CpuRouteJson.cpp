@@ -1,7 +1,8 @@
 #include "CpuRouteJson.h"
 
-#include <initializer_list>
 #include <nlohmann/json.hpp>
+
+#include "JsonRead.h"
 
 namespace cpuroute {
 
@@ -9,18 +10,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& path, const std::string& message) { throw FormatError(path + ": " + message); }
-
-void OnlyKeys(const Json& object, const std::string& path, std::initializer_list<const char*> known) {
-    if (!object.is_object()) Fail(path, "must be an object");
-    for (const auto& item : object.items()) {
-        bool found = false;
-        for (const char* key : known) {
-            found = found || item.key() == key;
-        }
-        if (!found) Fail(path + "." + item.key(), "unknown key");
-    }
-}
+[[noreturn]] void Fail(const std::string& path, const std::string& message) { jsonread::Fail<FormatError>(path, message); }
+constexpr auto OnlyKeys = jsonread::OnlyKeys<FormatError>;
 
 int WholeNumber(const Json& object, const char* key, const std::string& path) {
     if (!object.contains(key)) Fail(path + "." + key, "is required");
@@ -63,12 +54,7 @@ TrainRoute ReadTrain(const Json& json, const std::string& path) {
 }  // namespace
 
 Course ParseJson(std::string_view utf8) {
-    Json root;
-    try {
-        root = Json::parse(utf8);
-    } catch (const Json::parse_error& e) {
-        throw FormatError(std::string("not JSON: ") + e.what());
-    }
+    const Json root = jsonread::ParseRoot<FormatError>(utf8);
     OnlyKeys(root, "$", {"map", "trains"});
     Course course;
     course.map = WholeNumber(root, "map", "$");

@@ -1,7 +1,8 @@
 #include "VoiceTableJson.h"
 
-#include <initializer_list>
 #include <nlohmann/json.hpp>
+
+#include "JsonRead.h"
 
 namespace voicetable {
 
@@ -9,18 +10,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& path, const std::string& message) { throw FormatError(path + ": " + message); }
-
-void OnlyKeys(const Json& object, const std::string& path, std::initializer_list<const char*> known) {
-    if (!object.is_object()) Fail(path, "must be an object");
-    for (const auto& item : object.items()) {
-        bool found = false;
-        for (const char* key : known) {
-            found = found || item.key() == key;
-        }
-        if (!found) Fail(path + "." + item.key(), "unknown key");
-    }
-}
+[[noreturn]] void Fail(const std::string& path, const std::string& message) { jsonread::Fail<FormatError>(path, message); }
+constexpr auto OnlyKeys = jsonread::OnlyKeys<FormatError>;
 
 int Number(const Json& json, const std::string& path) {
     if (!json.is_number_integer()) Fail(path, "must be a whole number");
@@ -77,12 +68,7 @@ Character ReadCharacter(const Json& json, const std::string& path, std::size_t c
 }  // namespace
 
 Table ParseJson(std::string_view utf8) {
-    Json root;
-    try {
-        root = Json::parse(utf8);
-    } catch (const Json::parse_error& e) {
-        throw FormatError(std::string("not JSON: ") + e.what());
-    }
+    const Json root = jsonread::ParseRoot<FormatError>(utf8);
     OnlyKeys(root, "$", {"comment", "characters"});
     if (!root.contains("characters") || !root.at("characters").is_array()) Fail("$.characters", "must be a list");
     const Json& list = root.at("characters");

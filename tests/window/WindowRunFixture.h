@@ -1,0 +1,41 @@
+#pragma once
+// What the window-run tests share: a skip where no window run can happen (no window backend,
+// already inside a run, no xvfb-run), a temporary folder for the run's files, and the run's
+// output for a failed check.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "WindowRun.h"
+
+class WindowRunFixture : public testing::Test {
+protected:
+    // The temporary folder is "<tmp>/<prefix>XXXXXX".
+    explicit WindowRunFixture(const char* prefix) : m_Prefix(prefix) {}
+
+    void SetUp() override {
+#ifndef VANT_HAVE_SDL
+        GTEST_SKIP() << "built without the window backend";
+#endif
+        if (std::getenv(kCloserVariable)) GTEST_SKIP() << "inside a window run";
+        if (!IsXvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+        std::string pattern = (std::filesystem::temp_directory_path() / (m_Prefix + "XXXXXX")).string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_Root = pattern;
+    }
+    void TearDown() override {
+        std::error_code error;
+        if (!m_Root.empty()) std::filesystem::remove_all(m_Root, error);
+    }
+    std::string PathOf(const std::string& name) const { return (m_Root / name).string(); }
+
+    std::string m_Prefix;
+    std::filesystem::path m_Root;
+};
+
+inline std::string Diagnose(const WindowRunResult& run) {
+    return "--- stdout ---\n" + run.out + "--- stderr ---\n" + run.err;
+}
