@@ -63,10 +63,18 @@ void cCpuRouteFileReader::CheckSignature() {
 }
 
 void cCpuRouteFileReader::Read(cCPURoute* route) {
+    ReadHeader();
+    ReadBody(route);
+}
+
+void cCpuRouteFileReader::ReadHeader() {
+    VANT_ASSERT(m_pFile->GetSize() >= 1, kBadFile);
+    CheckSignature();
+}
+
+void cCpuRouteFileReader::ReadBody(cCPURoute* route) {
     VANT_ASSERT(route != nullptr, "ポインタがNULLです");
     const u32 size = m_pFile->GetSize();
-    VANT_ASSERT(size >= 1, kBadFile);
-    CheckSignature();
     const s16 count = s16(ReadU16());
     // The whole route must be there before any of it is taken.
     if (count >= 1) {

@@ -28,7 +28,12 @@ class cCpuRouteFileReader {
 public:
     cCpuRouteFileReader(Engine::IFileReader* file, const char* name) : m_pFile(file), m_pName(name) {}
 
+    // Header and body.
     void Read(cCPURoute* route);
+    // The size and the signature.
+    void ReadHeader();
+    // The count and the points that follow the signature, into an empty route.
+    void ReadBody(cCPURoute* route);
 
 private:
     void ReadBytes(void* dst, u32 n);

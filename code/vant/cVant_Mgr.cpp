@@ -160,6 +160,7 @@ void cVant_Mgr::Release() {
     delete m_pPlayerInput;
     m_pPlayerInput = nullptr;
     ReleaseCourseData();
+    ExportCpuRouteCsv();
     if (m_pCpuTrain) {
         m_pCpuTrain->ReleaseRoutes();
         delete m_pCpuTrain;

@@ -164,6 +164,13 @@ public:
     // One train state per train of the race, with the cars of its formation.
     void CreateTrainStates();
     void CreateCpuRouteMgr();
+    // The route file "cpu_root<map>_<train>.bin" (folder "Vant") into the CPU driver's route of
+    // `train`, once the resource loader is idle (polled every 10 ms). Every failure is fatal.
+    void LoadCpuRoute(s32 train);
+    // The count and the points of an opened route file, read after its signature.
+    void ReadCpuRoute(s32 train, Engine::IFileReader* reader);
+    // The routes are not written back anywhere: nothing to do.
+    void ExportCpuRouteCsv() {}
     void CreatePlayerInput();
     void CreateTrainSoundMgr();
 

@@ -69,7 +69,7 @@ DriveFixture::~DriveFixture() {
     fs::remove_all(m_Root, error);
 }
 
-void DriveFixture::BuildRace(const std::vector<formation::Formation>& formations, s32 players) {
+void DriveFixture::BuildRace(const std::vector<formation::Formation>& formations, s32 players, s32 rails) {
     const std::vector<std::uint8_t> bytes = formation::Encode(formations);
     {
         std::ofstream out(fs::path(m_Root) / "Vant_Data" / "Vant" / "train_data.bin", std::ios::binary | std::ios::trunc);
@@ -90,7 +90,7 @@ void DriveFixture::BuildRace(const std::vector<formation::Formation>& formations
     manager->CreatePlayerInput();
     manager->CreateTrainSoundMgr();
     manager->CreateCourseData();
-    manager->GetMapData()->CreateRails(1);
+    manager->GetMapData()->CreateRails(s16(rails));
     for (s32 t = 0; t < trains; ++t) {
         cFormationInfo* info = manager->GetFormationInfo(t);
         State(t)->SetStartValues(info->m_GaugeFull, info->m_PressureFull, manager->GetDriveKind(t));

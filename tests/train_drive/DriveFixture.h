@@ -21,6 +21,8 @@ public:
     // One frame: the core's step, then both pads take their snapshot.
     void StepFrame();
     void SetKey(s32 player, s32 keyCode, bool down);
+    // Hands the application a resource loader, which it then owns.
+    void SetResourceManager(CResourceManager* loader) { m_pResourceManager = loader; }
 };
 
 // Keys of the default key maps: power, service brake and emergency brake of players 0 and 1.
@@ -40,8 +42,9 @@ protected:
 
     // Writes the formation file, creates the manager and builds a race of one train per entry
     // of `formations` (train i uses formation i), the first `players` of them human. Every
-    // train gets its formation's full gauge and pressure; every head car stands on rail 0.
-    void BuildRace(const std::vector<formation::Formation>& formations, s32 players);
+    // train gets its formation's full gauge and pressure; every head car stands on rail 0 of a
+    // course of `rails` rails.
+    void BuildRace(const std::vector<formation::Formation>& formations, s32 players, s32 rails = 1);
     void BuildOneTrain() { BuildRace({SixCarFormation()}, 1); }
 
     cTrainState* State(s32 train = 0) { return manager->GetTrainState(train); }
