@@ -5,12 +5,28 @@
 #include "Engine/Types.h"
 #include "vant/InputRecord.h"
 
+class cVant_Mgr;
+
 class cReplay {
 public:
+    cReplay() = default;
+    explicit cReplay(cVant_Mgr* mgr) : m_pMgr(mgr) {}
     void StartRecord() { m_bRecording = true; }
     void StopRecord() { m_bRecording = false; }
     void StartPlay() { m_bPlaying = true; }
     void StopPlay() { m_bPlaying = false; }
+    // Room for `capacity` events of `trains` trains and `snapshots` snapshots.
+    void Create(s32 capacity, s32 trains, s32 snapshots) {
+        m_nCapacity = capacity;
+        m_nTrains = trains;
+        m_nSnapshots = snapshots;
+    }
+    void Release() { m_nCapacity = m_nTrains = m_nSnapshots = 0; }
+    // The current story's replay file, only its header when asked; false when there is none.
+    bool ReadFile(bool /*headerOnly*/) { return false; }
+    // One race frame of recording or playback; playback may shorten the step.
+    void Step(f32* /*dt*/) {}
+    s32 GetTrainCount() const { return m_nTrains; }
     bool IsRecording() const { return m_bRecording; }
     bool IsPlaying() const { return m_bPlaying; }
     // The pushed, held and released masks of the train's current replayed event: those last
@@ -30,7 +46,11 @@ public:
 private:
     enum : u8 { kTrains = 6 };
 
+    cVant_Mgr* m_pMgr = nullptr;
     bool m_bRecording = false;
     bool m_bPlaying = false;
+    s32 m_nCapacity = 0;
+    s32 m_nTrains = 0;
+    s32 m_nSnapshots = 0;
     cInputRecord m_Current[kTrains] = {};
 };

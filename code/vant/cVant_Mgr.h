@@ -24,6 +24,7 @@ class cSkyDoom;
 class cSnow;
 class cChkStation;
 class cReplay;
+class CResourceManager;
 
 // Race-wide state flags of the game manager (TestFlag).
 enum : u32 {
@@ -52,6 +53,8 @@ public:
         kOptionPartModelSlots = 3,
         kHeadLightSlots = 4,
         kTailLampSlots = 3,
+        kFirstRaceSoundSlot = 4,
+        kRaceSoundSlots = 8,
         kDriveHuman = 0,
         kDriveCpu = 2,
     };
@@ -84,7 +87,7 @@ public:
     cSceneView* GetSceneView(s32 view);
     // Eases the light factor of the view's race session (comic scripts).
     void StartLightTween(s32 view, f32 target, f32 time, s32 type);
-    // Both screens' engine scenes from the renderer (an existing one is not released first).
+    // Both screens' engine scenes from the renderer; a scene still there is released first.
     void CreateScreenScenes(u32 capacity, u8 flag);
     // Resets and releases the screens' engine scenes that exist.
     void ReleaseScreenScenes();
@@ -159,6 +162,21 @@ public:
     // 0 without snow.
     s32 GetSnowCount() const;
     cSnow* GetSnow() { return m_pSnow; }
+
+    // ---- the race: built before the race scene starts, torn down when it ends ----
+    // Course record, stream table, CPU driver, comic script manager, views reset, sky dome, pad
+    // sampler, train sounds, station font, music volume 100. A race not torn down is fatal.
+    void BuildRace();
+    // The stream tables of every train's nine streams (folder "Vant/SE").
+    void LoadTrainStreams();
+    // Models, images and streams of every train, then the two shared models.
+    void RequestRaceResources();
+    // The course music and the race sound effects 4..11 on one channel per train.
+    void RequestRaceSounds(CResourceManager* loader);
+    // Waits for an idle loader, then frees everything of the race; safe to call again.
+    void EndRace();
+    // Both views: kind 0 and a reset camera.
+    void ResetViews();
 
     // ---- race build steps of the trains' drivers (each object already there is fatal) ----
     // One train state per train of the race, with the cars of its formation.
@@ -276,6 +294,8 @@ public:
     void SetViewKind(s32 view, s32 kind);
     s32 GetViewKind(s32 view);
     void LockReplay(bool lock);
+    // The decide sound, then the pause flag flipped; the new state.
+    bool TogglePause();
     void SetPause() { m_bPause = 1; }
     void ClearPause() { m_bPause = 0; }
     bool IsPause() const { return m_bPause != 0; }
@@ -364,6 +384,9 @@ private:
     void ReleaseFormationTable();
     void ReleaseSoundSlots();
     cTrainSE* RequireTrainSE();
+    void CreateStationFont();
+    void RequestTrainResources(s32 train);
+    void WaitLoaderIdle();
     void ReadCourseModels(Engine::IFileReader* reader);
     void ReadCourseMusic(Engine::IFileReader* reader);
     void ReadCourseCarSuffix(Engine::IFileReader* reader);

@@ -1,6 +1,9 @@
 #include "vant/cVant_Train.h"
 
 #include "Core/Assert.h"
+#include "vant/TrainState.h"
+#include "vant/Vant_Struct.h"
+#include "vant/cVant_Mgr.h"
 
 void cVant_Train::CreateCars(s32 count) {
     delete[] m_pCars;
@@ -28,6 +31,21 @@ bool cVant_Train::HitTestObject(Engine::Collision::CBox box, f32* speed, f32* an
 }
 
 void cVant_Train::ChangeTrackRight(s32, u32) { ++m_nTrackChangeRight; }
+
+void cVant_Train::ChangeTrackLeft(s32, u32) { ++m_nTrackChangeLeft; }
+
+bool cVant_Train::TestContact(Engine::ISceneActor*, s32*, s32*, Engine::Math::Vector3D*, s32*) { return false; }
+
+// Behind and above the train, looking at it.
+void cVant_Train::UpdateCamera(cCameraState* state, cVant_Train*, cCameraState*, f32) {
+    const Engine::Math::Vector3D at = m_vPosition;
+    state->m_Eye = Engine::Math::Vector3D(at.x, at.y + 6.0f, at.z - 20.0f);
+    state->m_LookAt = at;
+}
+
+bool cVant_Train::TestStateFlag(u32 mask) const {
+    return m_pMgr != nullptr && m_pMgr->GetTrainState(m_nIndex)->TestFlag(mask);
+}
 
 void cVant_Train::Create(s32 view, cScene3D* scene, cVant_Mgr* manager, s32 index, CResourceManager* loader) {
     m_nView = view;

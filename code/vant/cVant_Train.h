@@ -8,6 +8,7 @@
 #include "vant/cTrainCar.h"
 
 class CResourceManager;
+class cCameraState;
 class cScene3D;
 class cVant_Game;
 class cVant_Mgr;
@@ -27,6 +28,7 @@ public:
     // 1.05 x the distance the car ran in the last frame, angle = its yaw, car = its index.
     bool HitTestObject(Engine::Collision::CBox box, f32* speed, f32* angle, s32* car);
     void ChangeTrackRight(s32 car, u32 mask);
+    void ChangeTrackLeft(s32 car, u32 mask);
     s32 GetTrackChangeRequests() const { return m_nTrackChangeRight; }
 
     // ---- what the race session's course build calls; so far each keeps what it is given ----
@@ -41,6 +43,30 @@ public:
     void PlaceAt(const Engine::Math::Vector3D& position, const cRailPos& pos);
     void SetSpeedKmh(f32 kmh) { m_fSpeedKmh = kmh; }
     s32 GetIndex() const { return m_nIndex; }
+
+    // ---- what the race frame calls; the least each must do until the trains run ----
+    void UpdateFlags(f32) {}
+    void Move(f32) {}
+    void UpdatePose(f32) {}
+    void UpdatePose2(f32) {}
+    void UpdateSound(f32) {}
+    // The head of the formation.
+    Engine::Math::Vector3D* GetHeadPosition(Engine::Math::Vector3D* out) const {
+        *out = m_vPosition;
+        return out;
+    }
+    // Whether `other` touches one of the cars (hitCar, the contact parts and point written).
+    bool TestContact(Engine::ISceneActor* other, s32* hitCar, s32* otherPart, Engine::Math::Vector3D* point,
+                     s32* ownPart);
+    // The camera state's eye and look-at point for its mode, from this train.
+    void UpdateCamera(cCameraState* state, cVant_Train* second, cCameraState* secondState, f32 follow);
+    void Draw(u8, Engine::Math::Vector3D) {}
+    void DrawTailLampTrails(u8, Engine::Math::Vector3D, Engine::Math::Vector3D) {}
+    void DrawHeadLightFlares(cScene3D*, Engine::Math::Vector3D, Engine::Math::Vector3D, Engine::IRenderer*) {}
+    void DrawTailLampFlares(cScene3D*, Engine::Math::Vector3D, Engine::Math::Vector3D, Engine::IRenderer*) {}
+    // Any of the bits in the train state's flag word.
+    bool TestStateFlag(u32 mask) const;
+    s32 GetTrackChangeLeftRequests() const { return m_nTrackChangeLeft; }
     cVant_Game* GetGame() const { return m_pGame; }
     const Engine::Math::Vector3D& GetPosition() const { return m_vPosition; }
     const cRailPos& GetRailPos() const { return m_RailPos; }
@@ -50,6 +76,7 @@ private:
     s32 m_nCarCount = 0;
     cTrainCar* m_pCars = nullptr;
     s32 m_nTrackChangeRight = 0;
+    s32 m_nTrackChangeLeft = 0;
     s32 m_nView = 0;
     s32 m_nIndex = -1;
     cScene3D* m_pScene = nullptr;

@@ -1,0 +1,170 @@
+// Races on the generated packs inside the test process, reached through the road program's
+// stand-in top menu: a story race driven by the pads (power, track change, camera), paused,
+// resumed and quit to the selection with everything of the race released; two screens with
+// both players' pads; a one-train course-mode race run by the CPU driver.
+#include <gtest/gtest.h>
+
+#include "Core/cGameObjMgr.h"
+#include "Core/cScene3D.h"
+#include "Core/cVant_Game.h"
+#include "RaceRoad.h"
+#include "Scene/SceneVant.h"
+#include "vant/TrainState.h"
+#include "vant/cRaceDisp.h"
+#include "vant/cVant_Mgr.h"
+#include "vant/cVant_Train.h"
+
+namespace {
+
+constexpr unsigned kFrameLimit = 6000;
+constexpr s32 kLoadLimit = 3000;
+
+cRoadRace Race(s32 kind, s32 map, s32 story, s32 trains) {
+    cRoadRace race;
+    race.kind = kind;
+    race.map = map;
+    race.story = story;
+    race.trains = trains;
+    return race;
+}
+
+class RaceRoadTest : public ::testing::Test {
+protected:
+    RaceRoadTest() : m_Folder(kFrameLimit) {}
+
+    void SetUp() override {
+#if !VANT_SAMPLE_DATA_BUILT
+        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
+#endif
+    }
+
+    // Holds `key` of `player` for `frames` frames.
+    static void Hold(RaceApp& app, s32 player, s32 key, s32 frames) {
+        app.SetKey(player, key, true);
+        for (s32 i = 0; i < frames; ++i) app.Frame();
+        app.SetKey(player, key, false);
+        app.Frame();
+    }
+
+    static cVant_Train* Train(RaceApp& app, s32 i) { return app.Race()->GetView(0)->GetGame()->GetTrain(i); }
+
+    RaceFolder m_Folder;
+};
+
+TEST_F(RaceRoadTest, StoryRaceTakesThePadsPausesAndQuitsToTheSelection) {
+    RaceApp app(Race(1, 2, 0, 2));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
+    cVant_Mgr* mgr = app.Manager();
+    CSceneVant* race = app.Race();
+    ASSERT_EQ(race->GetScreenCount(), 1);
+    EXPECT_EQ(race->GetView(0)->m_pRenderTarget->GetSize(), cPointI(1280, 720));
+    EXPECT_TRUE(mgr->IsRaceStarted()) << "the course's first check point names no comic: the count-down starts";
+    EXPECT_TRUE(race->GetRaceDisp(0)->IsStarted());
+    app.Frame();
+    EXPECT_EQ(race->GetView(0)->GetGame()->GetMode(), cVant_Game::kModeRun);
+
+    Hold(app, 0, kKeyPower, 60);
+    EXPECT_GT(mgr->GetTrainState(0)->m_Notch, 0) << "power held reaches the drive model";
+    app.Press(kKeyTrackRight);
+    app.Press(kKeyTrackLeft);
+    EXPECT_EQ(Train(app, 0)->GetTrackChangeRequests(), 1);
+    EXPECT_EQ(Train(app, 0)->GetTrackChangeLeftRequests(), 1);
+    app.Press(kKeyCamera);
+    EXPECT_EQ(mgr->GetCameraState(0)->m_nMode, 1);
+
+    app.Press(kKeyPause);
+    ASSERT_TRUE(mgr->IsPause());
+    const cTrainState& state = *mgr->GetTrainState(0);
+    const s8 notch = state.m_Notch;
+    const s8 brake = state.m_BrakeNotch;
+    const f32 speed = state.m_Speed;
+    const s32 seconds = mgr->GetPlaySeconds();
+    const Engine::Math::Vector3D eye = mgr->GetCameraState(0)->m_Eye;
+    Hold(app, 0, kKeyBrake, 90);
+    EXPECT_EQ(state.m_Notch, notch) << "nothing steps while paused";
+    EXPECT_EQ(state.m_BrakeNotch, brake);
+    EXPECT_EQ(state.m_Speed, speed);
+    EXPECT_EQ(mgr->GetPlaySeconds(), seconds);
+    EXPECT_EQ(mgr->GetCameraState(0)->m_Eye.x, eye.x);
+
+    // The second item, chosen: the race fades out and hands over to the selection.
+    for (s32 i = 0; i < 30; ++i) app.Frame();
+    app.Press(kKeyDown);
+    app.Press(kKeyPower);
+    for (s32 i = 0; i < 200 && !app.HandedOver(); ++i) app.Frame();
+    ASSERT_TRUE(app.HandedOver());
+    EXPECT_EQ(mgr->GetEndValue(), 4);
+    EXPECT_EQ(app.Race(), nullptr);
+    EXPECT_EQ(mgr->GetMapData(), nullptr) << "the race was torn down";
+    EXPECT_EQ(mgr->GetComicScriptMgr(), nullptr);
+    EXPECT_EQ(mgr->GetCpuRouteMgr(), nullptr);
+    EXPECT_EQ(mgr->GetGameObjMgr()->CountUsed(), 0);
+    EXPECT_EQ(mgr->GetScreenScene(0), nullptr);
+    EXPECT_EQ(mgr->GetScreenScene(1), nullptr);
+    EXPECT_EQ(app.Watch().GetGoalTrain(), -1);
+    EXPECT_GT(app.Watch().GetFrames(), 100);
+    mgr->EndRace();  // a second teardown finds nothing left to free
+    EXPECT_EQ(mgr->GetMapData(), nullptr);
+}
+
+TEST_F(RaceRoadTest, ResumedRaceStepsAgain) {
+    RaceApp app(Race(1, 2, 0, 2));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
+    cVant_Mgr* mgr = app.Manager();
+    for (s32 i = 0; i < 30; ++i) app.Frame();
+    app.Press(kKeyPause);
+    ASSERT_TRUE(mgr->IsPause());
+    for (s32 i = 0; i < 30; ++i) app.Frame();
+    app.Press(kKeyPower);  // the first item: back to the race
+    for (s32 i = 0; i < 30 && mgr->IsPause(); ++i) app.Frame();
+    ASSERT_FALSE(mgr->IsPause());
+    Hold(app, 0, kKeyPower, 30);
+    EXPECT_GT(mgr->GetTrainState(0)->m_Notch, 0);
+    EXPECT_FALSE(app.HandedOver());
+}
+
+TEST_F(RaceRoadTest, TwoScreensShowBothPlayersViewsAndTakeBothPads) {
+    RaceApp app(Race(2, 20, 0, 2));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
+    cVant_Mgr* mgr = app.Manager();
+    CSceneVant* race = app.Race();
+    ASSERT_EQ(race->GetScreenCount(), 2);
+    EXPECT_TRUE(mgr->IsRaceStarted());
+    for (s32 v = 0; v < 2; ++v) {
+        EXPECT_EQ(race->GetView(v)->m_pRenderTarget->GetSize(), cPointI(1280, 360));
+        Rect2D<f32> rect;
+        race->GetView(v)->GetGame()->GetViewRect(&rect);
+        EXPECT_EQ(rect.x, 0.0f);
+        EXPECT_EQ(rect.y, 360.0f * f32(v));
+        EXPECT_EQ(rect.w, 1280.0f);
+        EXPECT_EQ(rect.h, 360.0f);
+    }
+    app.Frame();
+    EXPECT_EQ(race->GetView(1)->GetGame()->GetMode(), cVant_Game::kModeRun);
+    // Player 1's power key is the comma.
+    app.SetKey(0, kKeyPower, true);
+    app.SetKey(1, 0x33, true);
+    for (s32 i = 0; i < 60; ++i) app.Frame();
+    EXPECT_GT(mgr->GetTrainState(0)->m_Notch, 0);
+    EXPECT_GT(mgr->GetTrainState(1)->m_Notch, 0);
+}
+
+TEST_F(RaceRoadTest, OneTrainCourseModeRaceRunsOnTheCpuDriver) {
+    RaceApp app(Race(3, 11, 0, 1));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
+    cVant_Mgr* mgr = app.Manager();
+    EXPECT_EQ(mgr->GetPlayerCount(), 0);
+    EXPECT_TRUE(mgr->IsRaceStarted());
+    const s32 frames = app.Race()->GetRaceFrames();
+    for (s32 i = 0; i < 120; ++i) ASSERT_TRUE(app.Frame());
+    EXPECT_EQ(app.Race()->GetRaceFrames(), frames + 120);
+    app.Press(kKeyCamera);  // no human player: the camera stays
+    const s32 mode = mgr->GetCameraState(0)->m_nMode;
+    EXPECT_TRUE(mode == 0 || mode == 5 || mode == 6) << mode;
+}
+
+}  // namespace
