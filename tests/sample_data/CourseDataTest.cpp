@@ -3,12 +3,13 @@
 // "Scene3DObj.bin", the car models of its suffix), its rail models have the bones the race
 // poses and hangs pieces on, each flow finds enough starts with a run-up behind them, the title
 // course has no check points and no group-1 objects, a goal check point has its comic, and what
-// a course places fits the anime-object pool.
+// a course places fits the anime-object pool; every CPU train's route follows its start lane.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Application.h"
 #include "Core/cAnimeData.h"
@@ -18,6 +19,7 @@
 #include "file/FileAccess.h"
 #include "file/MemoryReader.h"
 #include "support/FatalCatcher.h"
+#include "vant/CpuRouteFile.h"
 #include "vant/FormationFile.h"
 #include "vant/cVant_Mgr.h"
 #include "world/GlbReader.h"
@@ -238,6 +240,42 @@ TEST_F(CourseDataTest, EveryFlowFindsItsStartsWithARunUpBehindThem) {
                 EXPECT_GE(map.GetStartPos(i)->m_fSpeed, 90.0f);
                 EXPECT_LE(map.GetStartPos(i)->m_fSpeed, 120.0f);
             }
+        }
+    }
+}
+
+// The trains a race on each map gives the CPU driver: all three in the title's demo, all but
+// the player in a story; course mode and versus race players only.
+const std::map<int, std::vector<int>> kCpuTrainsPerMap = {{1, {0, 1, 2}}, {2, {1}},    {3, {1, 2}}, {4, {1, 2}},
+                                                          {5, {1}},       {6, {1, 2}}, {7, {1, 2}}, {8, {1}}};
+
+TEST_F(CourseDataTest, EveryCpuTrainFollowsItsStartLaneToTheEnd) {
+    for (const auto& [mapNo, trains] : kCpuTrainsPerMap) {
+        std::unique_ptr<cVant_Mgr> manager = LoadMap(mapNo);
+        cMapData& map = *manager->GetMapData();
+        for (const int train : trains) {
+            SCOPED_TRACE("map " + std::to_string(mapNo) + " train " + std::to_string(train));
+            cCPURoute route;
+            LoadCpuRouteFile(m_App.GetFileAccess(), mapNo, train, &route);
+            ASSERT_GE(route.GetCount(), 1);
+            // From the train's start rail, each point the rail its lane runs on into, up to the
+            // lane's end: the driver's cursor finds every rail the head car reaches.
+            cRailPos pos = map.GetStartPos(train)->m_Pos;
+            s32 limited = 0;
+            for (s32 k = 0; k < route.GetCount(); ++k) {
+                const cCPURoutePoint* point = route.GetPoint(k);
+                ASSERT_EQ(point->GetRail(), pos.m_nRail) << "point " << k;
+                if (point->HasLimit()) {
+                    ++limited;
+                    EXPECT_GT(point->GetLimit(), KmhToInternal(60.0f)) << "point " << k;
+                    EXPECT_LT(point->GetLimit(), KmhToInternal(160.0f)) << "point " << k;
+                }
+                const cRailLink& link = map.GetRail(pos.m_nRail)->GetLink(pos.m_nLanePoint / 100);
+                pos.Set(link.m_nNextRail, link.m_nNextPoint);
+            }
+            EXPECT_LT(pos.m_nRail, 0) << "the route stops before the lane ends";
+            EXPECT_GT(limited, 0) << "no curve slows the train";
+            EXPECT_LT(limited, route.GetCount()) << "no straight lets the train power";
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "BattleModels.h"
 #include "CourseModels.h"
 #include "CourseSource.h"
+#include "CpuRouteJson.h"
 #include "FormationJson.h"
 #include "FormationWriter.h"
 #include "OutputFile.h"
@@ -132,6 +133,33 @@ std::vector<u8> MakeCourseModel(const Entry& entry) {
     return BuildCourseModel(entry.settings["kind"].get<std::string>());
 }
 
+// ---- CPU routes: one train's route of a course's route source ----
+
+// The route of the entry's "train" in its course's route source; the file's name (map and
+// train) comes from the entry's path, so one source serves every map of its layout.
+std::vector<u8> MakeCpuRoute(const Entry& entry) {
+    const std::string path = entry.SourcePath();
+    if (!entry.settings.contains("train") || !entry.settings["train"].is_number_integer()) {
+        throw std::runtime_error(entry.path + ": a CPU route needs its \"train\" number");
+    }
+    const int train = entry.settings["train"].get<int>();
+    try {
+        const cpuroute::Course course = cpuroute::ParseJson(ReadTextFile(path));
+        const std::vector<std::string> errors = cpuroute::Validate(course);
+        if (!errors.empty()) {
+            throw std::runtime_error(path + ": " + errors.front());
+        }
+        for (const cpuroute::TrainRoute& route : course.trains) {
+            if (route.train == train) {
+                return cpuroute::Encode(route.points);
+            }
+        }
+    } catch (const cpuroute::FormatError& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+    throw std::runtime_error(path + ": no route for train " + std::to_string(train));
+}
+
 }  // namespace
 
 std::vector<u8> MakeFile(const Entry& entry) {
@@ -151,6 +179,7 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"trainmodel", MakeTrainModel},
         {"course", MakeCourse},
         {"coursemodel", MakeCourseModel},
+        {"cpuroute", MakeCpuRoute},
         {"voice", MakeVoice},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
