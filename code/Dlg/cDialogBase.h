@@ -67,6 +67,17 @@ enum : s32 {
     kDlgCodeValue = 10,          // edit box: the value changed
     kDlgCodeEnter = 12,          // input finished with Enter
     kDlgCodeFocus = 13,          // focus taken or released, p1 kDlgFocused
+    kDlgCodeRegionStart = 14,    // image: a region started, p1 p2 its x and y
+    kDlgCodeLeftPress = 15,      // scene view: left button pressed, p1 p2 the cursor
+    kDlgCodeRightPress = 16,     // scene view: right button pressed, p1 p2 the cursor
+    kDlgCodeLeftDrag = 17,       // scene view: left drag, p1 p2 the movement; image: region size
+    kDlgCodeRightDrag = 18,      // scene view: right drag, p1 p2 the movement
+    kDlgCodeWheel = 19,          // scene view: the wheel over it, p1 the wheel value
+    kDlgCodeRegionMove = 20,     // image: the region moved, p1 p2 its x and y
+    kDlgCodeChipPick = 21,       // image chip: a cell picked, p1 its index
+    kDlgCodeBarDrag = 24,        // inside a value bar: its graphic pressed or dragged, p1 the value
+    kDlgCodeBarValue = 25,       // value bar: the value changed, p1 the value
+    kDlgCodeBarMax = 26,         // value bar: the maximum changed, p1 the maximum
 };
 
 // The state colours of m_Color.

@@ -2,10 +2,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "Application.h"
 #include "Core/Assert.h"
+#include "Dlg/DlgLayoutFile.h"
 #include "Dlg/ImeProc.h"
+#include "Dlg/cDlgBar.h"
 #include "Dlg/cDlgBtn.h"
+#include "Dlg/cDlgEdit.h"
+#include "Dlg/cDlgImage.h"
+#include "Dlg/cDlgList.h"
+#include "Dlg/cDlgScene.h"
+#include "Dlg/cDlgText.h"
 #include "Platform/Library.h"
 #include "Scene/SceneBase.h"
 
@@ -21,13 +30,35 @@ constexpr f32 kCloseButtonInset = 32.0f;
 constexpr f32 kCloseButtonTop = 8.0f;
 constexpr f32 kCloseButtonSize = 24.0f;
 
+// Layout files live in this folder of the packs.
+const char kLayoutFolder[] = "Dlg";
+
+// What a refused layout file stops with.
+const char* LayoutErrorText(s32 code) {
+    switch (code) {
+        case kDlgLayoutTooLarge: return "ダイアログのレイアウトが大きすぎます";
+        case kDlgLayoutCaptionTooLong: return "ダイアログのレイアウトの見出しが長すぎます";
+        case kDlgLayoutBadNumber: return "ダイアログのレイアウトの数値が範囲外です";
+        default: return "ダイアログのレイアウトの項目が長すぎます";
+    }
+}
+
+// The fatal assertion, naming the file and, when known, the line.
+[[noreturn]] void StopOnLayout(const char* what, const char* fileName, s32 line) {
+    char message[400];
+    if (line > 0) {
+        std::snprintf(message, sizeof message, "%s : %s/%s (%d行目)", what, kLayoutFolder, fileName, line);
+    } else {
+        std::snprintf(message, sizeof message, "%s : %s/%s", what, kLayoutFolder, fileName);
+    }
+    VANT_FATAL(message);
+}
+
 // The caption: white at (9, 9) over a dark blue outline one pixel around it.
 const cPointI kCaptionOutline[4] = {cPointI(9, 8), cPointI(9, 10), cPointI(8, 9), cPointI(10, 9)};
 const cPointI kCaptionPoint(9, 9);
 
 }  // namespace
-
-cDlgWnd::LayoutFiller cDlgWnd::s_LayoutFiller = nullptr;
 
 cDlgWnd::cDlgWnd(CSceneBase* owner, s32 windowId, u32 style, f32 width, f32 height, const char* layoutFile)
     : cDialogBase(owner),
@@ -118,18 +149,91 @@ void cDlgWnd::CreateCloseButton() {
 // ---- layout ----
 
 void cDlgWnd::LoadLayout(const char* fileName, s32) {
-    if (!s_LayoutFiller) {
-        char message[320];
-        std::snprintf(message, sizeof message, "ダイアログのレイアウトを読み込めません : %s", fileName);
-        VANT_FATAL(message);
+    CApplication* app = m_pOwner ? m_pOwner->GetApp() : nullptr;
+    if (Engine::IFileAccess* access = app ? app->GetFileAccess() : nullptr) access->SetCurrentFolder(kLayoutFolder);
+    Engine::IFileAccess* files = m_pOwner ? m_pOwner->GetFileAccess() : nullptr;
+    Engine::IFileReader* file = files ? files->OpenFile(fileName) : nullptr;
+    if (!file) {
+        std::fprintf(stderr, "dialog: no layout file %s/%s\n", kLayoutFolder, fileName);
+        return;
     }
-    s_LayoutFiller(this, fileName);
+    const u32 size = file->GetSize();
+    if (size > u32(kDlgLayoutMaxBytes)) {
+        file->Release();
+        StopOnLayout("ダイアログのレイアウトが大きすぎます", fileName, 0);
+    }
+    u8 bytes[kDlgLayoutMaxBytes];
+    const u32 read = file->Read(bytes, size);
+    file->Release();
+    cDlgLayoutDesc* layout = new (std::nothrow) cDlgLayoutDesc;
+    VANT_ASSERT(layout != nullptr, "構築失敗");
+    cDlgLayoutError error{kDlgLayoutOk, 0};
+    if (!ParseDlgLayout(bytes, read < size ? read : size, layout, &error)) {
+        delete layout;
+        StopOnLayout(LayoutErrorText(error.code), fileName, error.line);
+    }
+    ApplyLayout(*layout);
+    delete layout;
 }
 
-cDlgWnd::LayoutFiller cDlgWnd::SetLayoutFiller(LayoutFiller filler) {
-    const LayoutFiller previous = s_LayoutFiller;
-    s_LayoutFiller = filler;
-    return previous;
+// The window takes the size as written (no minimum): the layers of a size the renderer refuses are
+// not made.
+void cDlgWnd::ApplyLayout(const cDlgLayoutDesc& layout) {
+    SetCaption(layout.caption);
+    m_Size = cPointF(layout.width, layout.height);
+    m_ClientOffset = cPointF(layout.clientX, layout.clientY);
+    for (s32 i = 0; i < layout.controlCount; ++i) {
+        const s32 index = i + 1;
+        AddControl(index, CreateControl(layout.controls[i], index + 1));
+    }
+}
+
+cDialogBase* cDlgWnd::CreateControl(const cDlgControlDesc& c, s32 id) {
+    switch (c.kind) {
+        case kDlgPushButton:
+        case kDlgCheckButton: {
+            cDlgBtn* button = c.kind == kDlgPushButton ? new cDlgBtn(m_pOwner, id) : new cDlgChkBtn(m_pOwner, id);
+            button->SetRect(c.x, c.y, c.w, c.h);
+            button->SetText(id, c.text);
+            return button;
+        }
+        case kDlgList: {
+            cDlgList* list = new cDlgList(m_pOwner, id, c.items, c.rows);
+            list->SetRect(c.x, c.y, c.w, c.h);
+            return list;
+        }
+        case kDlgEditBox: {
+            cDlgEdit* edit = new cDlgEdit(m_pOwner, id, c.length, c.style);
+            edit->SetRect(c.x, c.y, c.w, c.h);
+            if (c.style & cDlgEdit::kStyleFloat) {
+                edit->SetRangeF(id, f32(c.max), f32(c.min));
+            } else {
+                edit->SetRange(id, c.max, c.min);
+            }
+            return edit;
+        }
+        case kDlgTextLabel: {
+            cDlgText* text = new cDlgText(m_pOwner, id);
+            text->SetRect(c.x, c.y, 10.0f, 10.0f);
+            text->SetText(id, c.text);
+            return text;
+        }
+        case kDlgValueBar: {
+            cDlgBar* bar = new cDlgBar(m_pOwner, id, c.x, c.y, c.w, c.h);
+            bar->SetRect(c.x, c.y, c.w, c.h);
+            return bar;
+        }
+        default: break;
+    }
+    cDialogBase* widget = nullptr;
+    switch (c.kind) {
+        case kDlgImageView: widget = new cDlgImage(m_pOwner, id); break;
+        case kDlgChipImage: widget = new cDlgChip(m_pOwner, id); break;
+        case kDlgSceneView: widget = new cDlgScene(m_pOwner, id); break;
+        default: widget = new cDlgGameScene(m_pOwner, id); break;
+    }
+    widget->SetRect(c.x, c.y, c.w, c.h);
+    return widget;
 }
 
 void cDlgWnd::SetCaption(const char* caption) { CopyDlgText(m_Caption, kCaptionSize, caption); }
@@ -203,11 +307,18 @@ void cDlgWnd::DrawLayer(Engine::IRenderer* renderer, Engine::ITexture* layer, cA
 
 // ---- notifications ----
 
+// The control whose entry ended: the one with the focus, else the one under the cursor (−1 for
+// none), whichever edit box the text was typed into.
+s32 cDlgWnd::GetEntryTarget() {
+    const s32 focused = FindIdByFlags(kDlgFocused);
+    return focused != -1 ? focused : m_HoverId;
+}
+
 // A closed window passes nothing on: Terminate walks its controls once more with the frame's
 // mouse, and a click already reported must not reach the owner a second time.
 void cDlgWnd::OnNotify(s32 id, s32 code, s32 p1, s32 p2, f32 f1, f32 f2) {
     if (!m_pOwner || !m_bOpen) return;
-    if (id < 0) id = m_HoverId;
+    if (id < 0) id = GetEntryTarget();
     m_pOwner->OnDialogNotify(m_WindowId, id, code, p1, p2, f1, f2);
 }
 

@@ -21,11 +21,8 @@ public:
         kStyleFixed = 0x10,
     };
 
-    // Fills a window from a layout name as the layout reader does: caption, size, client offset,
-    // and the controls of table entries 1 and up (AddControl).
-    using LayoutFiller = void (*)(cDlgWnd* window, const char* name);
-
-    // An empty (or null) layout name gives a window of the given size, each at least 32.
+    // An empty (or null) layout name gives a window of the given size, each at least 32; any other
+    // is a layout file of the folder "Dlg", whose size counts instead.
     cDlgWnd(CSceneBase* owner, s32 windowId, u32 style, f32 width, f32 height, const char* layoutFile);
     // Releases both layers; controls still listed are released by the base.
     ~cDlgWnd() override;
@@ -70,13 +67,16 @@ public:
     bool GetCheck(s32 id) override;
     bool AcceptsMouseAt(f32 x, f32 y) override;
 
-    // Fills the window from a layout name through the installed filler; fatal without one.
+    // Reads the layout file from the folder "Dlg" (which stays the current folder): caption,
+    // size, client offset and the controls of table entries 1 and up, appended in file order. A
+    // missing file is one line on the error output and leaves the window empty at 10 × 10; a file
+    // the reader refuses (over 8192 bytes, a field or caption too long, a pixel value out of
+    // range) stops with the fatal assertion naming it.
     void LoadLayout(const char* fileName, s32 ignored);
-    // The filler that LoadLayout uses; returns the one installed before.
-    static LayoutFiller SetLayoutFiller(LayoutFiller filler);
 
-    // For a layout filler: the caption (cut to 47 bytes at a whole character), and a control
-    // put in table entry `index` (1..128) and appended to the child list.
+    // The caption (cut to 47 bytes at a whole character), and a control put in table entry
+    // `index` (1..128) and appended to the child list: what a layout does, also for a caller
+    // that builds a window in code.
     void SetCaption(const char* caption);
     void AddControl(s32 index, cDialogBase* control);
 
@@ -90,6 +90,9 @@ public:
 
 private:
     void SetUpInputMethod();
+    void ApplyLayout(const struct cDlgLayoutDesc& layout);
+    cDialogBase* CreateControl(const struct cDlgControlDesc& desc, s32 id);
+    s32 GetEntryTarget();
     void BuildLayers();
     void DrawCaption(Engine::IRenderer* renderer);
     void CreateCloseButton();
@@ -106,5 +109,4 @@ private:
     s32 m_HoverId;
     s32 m_BlockedPoint[2];
 
-    static LayoutFiller s_LayoutFiller;
 };

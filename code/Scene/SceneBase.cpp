@@ -141,6 +141,8 @@ void CSceneBase::ReturnToMenu(s32 /*value*/) {
 
 void CSceneBase::OnDialogNotify(s32, s32, s32, s32, s32, f32, f32) {}
 
+void CSceneBase::OnMouse(Engine::IMouseInput*) {}
+
 CResourceManager* CSceneBase::GetResourceManager() { return m_pApp->GetResourceManager(); }
 
 CScreenController* CSceneBase::GetScreenController() { return m_pApp->GetScreenController(); }

@@ -63,6 +63,9 @@ public:
     virtual void SetNextSceneId(s32 id) { m_nNextSceneId = id; }
     virtual s32 GetNextSceneId() { return m_nNextSceneId; }
     virtual void OnDialogNotify(s32 window, s32 control, s32 code, s32 a, s32 b, f32 x, f32 y);
+    // The engine mouse, handed over by a dialog's game scene view while its right button is down
+    // over the view; the base does nothing with it.
+    virtual void OnMouse(Engine::IMouseInput* mouse);
     virtual CApplication* GetApp() { return m_pApp; }
     virtual CResourceManager* GetResourceManager();
     virtual CScreenController* GetScreenController();

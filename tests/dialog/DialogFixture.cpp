@@ -1,13 +1,21 @@
 #include "DialogFixture.h"
 
 #include "Engine/Engine.h"
+#include "file/MemoryReader.h"
 
 std::ostream& operator<<(std::ostream& out, const Notice& n) {
     return out << "DLG " << n.window << " " << n.control << " " << n.code << " " << n.p1 << " " << n.p2 << " "
                << n.f1 << " " << n.f2;
 }
 
+Engine::IFileReader* LayoutFiles::OpenFile(const char* name) {
+    const auto it = files.find(currentFolder + "/" + name);
+    if (it == files.end()) return nullptr;
+    return new Engine::MemoryReader(std::vector<u8>(it->second.begin(), it->second.end()));
+}
+
 DialogTestApp::DialogTestApp() {
+    m_pFileAccess = &m_Files;
     m_pCore = Engine::Headless::CreateCore({});
     m_pDevice = m_pCore->CreateGraphicsDevice(0);
     m_pRenderer = m_pDevice->CreateRenderer(0, 1);
@@ -26,7 +34,7 @@ std::vector<MouseStep> operator+(std::vector<MouseStep> a, const std::vector<Mou
     return a;
 }
 
-DialogTest::DialogTest() : m_pOwner(new OwnerScene(&m_App)), m_PreviousFiller(cDlgWnd::SetLayoutFiller(nullptr)) {}
+DialogTest::DialogTest() : m_pOwner(new OwnerScene(&m_App)) {}
 
 DialogTest::~DialogTest() {
     if (m_pWindow) {
@@ -34,18 +42,17 @@ DialogTest::~DialogTest() {
         m_pWindow->Release();
     }
     m_pOwner->Release();
-    cDlgWnd::SetLayoutFiller(m_PreviousFiller);
 }
 
-cDlgWnd* DialogTest::MakeWindow(u32 style, f32 w, f32 h, cDlgWnd::LayoutFiller filler, cPointF pos) {
-    cDlgWnd::SetLayoutFiller(filler);
-    m_pWindow = new cDlgWnd(m_pOwner, 77, style, w, h, filler ? "test" : "");
+cDlgWnd* DialogTest::MakeWindow(u32 style, f32 w, f32 h, const char* layout, cPointF pos) {
+    if (layout) m_App.Files().Put("Dlg/test.txt", layout);
+    m_pWindow = new cDlgWnd(m_pOwner, 77, style, w, h, layout ? "test.txt" : "");
     m_pWindow->GetPos() = pos;
     return m_pWindow;
 }
 
 void DialogTest::Frame(const MouseStep& step) {
-    Engine::Headless::SetMouse(m_App.Core(), step.x, step.y, step.left, false, step.wheel);
+    Engine::Headless::SetMouse(m_App.Core(), step.x, step.y, step.left, step.right, step.wheel);
     m_App.Core()->RunFrame(1);
     if (m_pWindow) m_pWindow->Update();
 }

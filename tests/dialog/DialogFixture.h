@@ -4,6 +4,7 @@
 // every notification its windows send, and frames with a scripted mouse.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -26,11 +27,32 @@ struct Notice {
 };
 std::ostream& operator<<(std::ostream& out, const Notice& n);
 
+// Files served from memory, looked up as "<current folder>/<name>".
+class LayoutFiles : public Engine::IFileAccess {
+public:
+    s32 Release() override { return 1; }
+    s32 AddRef() override { return 1; }
+    bool MountPack(s32, const char*, const char*) override { return true; }
+    void SetCurrentFolder(const char* folder) override { currentFolder = folder; }
+    Engine::IFileReader* OpenFile(const char* name) override;
+
+    void Put(const std::string& path, const std::string& bytes) { files[path] = bytes; }
+
+    std::map<std::string, std::string> files;
+    std::string currentFolder;
+};
+
 class DialogTestApp : public CApplication {
 public:
     DialogTestApp();
+    // The files go before the application lets go of its file access.
+    ~DialogTestApp() override { m_pFileAccess = nullptr; }
     Engine::ICore* Core() { return m_pCore; }
     void SetMode(s32 mode) { m_nScreenMode = mode; }
+    LayoutFiles& Files() { return m_Files; }
+
+private:
+    LayoutFiles m_Files;
 };
 
 class OwnerScene : public CSceneBase {
@@ -43,11 +65,12 @@ public:
     std::vector<Notice> log;
 };
 
-// One frame of the mouse: position, left button, wheel.
+// One frame of the mouse: position, left button, wheel, right button.
 struct MouseStep {
     s32 x, y;
     bool left = false;
     s32 wheel = 0;
+    bool right = false;
 };
 
 // Steps that hold the button (or not) at one point for `frames` frames.
@@ -82,8 +105,9 @@ protected:
     DialogTest();
     ~DialogTest() override;
 
-    // A window at `pos` filled by `filler` (null: a plain window of the given size).
-    cDlgWnd* MakeWindow(u32 style, f32 w, f32 h, cDlgWnd::LayoutFiller filler = nullptr, cPointF pos = {100, 100});
+    // A window at `pos` built from the layout text (as the file "Dlg/test.txt"), or without one a
+    // plain window of the given size.
+    cDlgWnd* MakeWindow(u32 style, f32 w, f32 h, const char* layout = nullptr, cPointF pos = {100, 100});
     // One frame: the mouse, the core's step, the window's update.
     void Frame(const MouseStep& step);
     // Frames in order; the notifications of each frame go to the owner's log.
@@ -98,7 +122,6 @@ protected:
     DialogTestApp m_App;
     OwnerScene* m_pOwner;
     cDlgWnd* m_pWindow = nullptr;
-    cDlgWnd::LayoutFiller m_PreviousFiller;
 };
 
 // Records of one kind.

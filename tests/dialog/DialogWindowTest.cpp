@@ -1,5 +1,6 @@
 // The dialog window: construction, the drag within the screen, focus on the background, the
 // close button, notifications to the owner, forwarding by table index and its two layers.
+#include <algorithm>
 #include <cstring>
 
 #include "DialogFixture.h"
@@ -15,17 +16,9 @@ using Engine::DrawOp;
 
 // A layout of 300 × 200 with the caption "100%s", client offset (4, 24) and two push buttons
 // in entries 1 and 2 at (20, 40) and (20, 80).
-void FillTwoButtons(cDlgWnd* window, const char* name) {
-    EXPECT_STREQ(name, "test");
-    window->SetCaption("100%s");
-    window->SetRect(0, 0, 300, 200);
-    *window->GetClientOffset() = cPointF(4, 24);
-    for (s32 index = 1; index <= 2; ++index) {
-        auto* button = new cDlgBtn(window->GetOwner(), index + 1);
-        button->SetRect(20, f32(40 * index), 80, 24);
-        window->AddControl(index, button);
-    }
-}
+const char kTwoButtons[] =
+    "100%s,300,200\r\n255,255,255,255\r\nclient,4,24\r\n"
+    "PUSHBTN,1,,20,40,80,24\r\nPUSHBTN,2,,20,80,80,24\r\n";
 
 class DialogWindowTest : public DialogTest {
 protected:
@@ -55,26 +48,28 @@ TEST_F(DialogWindowTest, APlainWindowIsAtLeast32PixelsWithClientOffset20) {
     EXPECT_EQ(info.width, 32);
 }
 
-TEST_F(DialogWindowTest, ALayoutNameWithoutAFillerIsFatalAndWithOneFillsTheWindow) {
+TEST_F(DialogWindowTest, AMissingLayoutLeavesAnEmptyWindowAndALayoutFillsIt) {
     {
-        ScopedFatalThrow fatal;
-        try {
-            cDlgWnd window(m_pOwner, 1, 0, 100, 100, "Sample.dlg");
-            ADD_FAILURE() << "no fatal error";
-        } catch (const FatalError& e) {
-            EXPECT_NE(e.Message().find("Sample.dlg"), std::string::npos) << e.Message();
-        }
+        testing::internal::CaptureStderr();
+        cDlgWnd window(m_pOwner, 1, 0, 100, 100, "Sample.txt");
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(window.GetSize(), cPointF(10, 10)) << "the base size, not the arguments";
+        EXPECT_EQ(window.GetChild(), nullptr);
+        EXPECT_STREQ(window.GetCaption(), "");
+        EXPECT_NE(errors.find("Dlg/Sample.txt"), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
-    MakeWindow(cDlgWnd::kStyleCloseButton, 10, 10, FillTwoButtons);
+    MakeWindow(cDlgWnd::kStyleCloseButton, 10, 10, kTwoButtons);
     EXPECT_STREQ(m_pWindow->GetCaption(), "100%s");
     EXPECT_EQ(m_pWindow->GetSize(), cPointF(300, 200)) << "the layout's size, not the arguments";
     EXPECT_EQ(*m_pWindow->GetClientOffset(), cPointF(4, 24));
     EXPECT_EQ(m_pWindow->GetControl(1)->GetId(), 2);
     EXPECT_EQ(m_pWindow->GetControl(2)->GetId(), 3);
+    EXPECT_EQ(m_App.Files().currentFolder, "Dlg") << "and it stays the current folder";
 }
 
 TEST_F(DialogWindowTest, TheCloseButtonIsEntryZeroWithId1AppendedLast) {
-    MakeWindow(cDlgWnd::kStyleCloseButton, 10, 10, FillTwoButtons);
+    MakeWindow(cDlgWnd::kStyleCloseButton, 10, 10, kTwoButtons);
     cDialogBase* close = m_pWindow->GetControl(0);
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->GetId(), 1);
@@ -217,7 +212,7 @@ TEST_F(DialogWindowTest, TheControlApiGoesToTheControlOfTheTableIndex) {
 }
 
 TEST_F(DialogWindowTest, TheWindowPaintsItsCaptionOutlinedAndAsPlainText) {
-    MakeWindow(cDlgWnd::kStyleCaption, 10, 10, FillTwoButtons);
+    MakeWindow(cDlgWnd::kStyleCaption, 10, 10, kTwoButtons);
     const std::vector<DrawCall> prints = CallsOf(Engine::Headless::GetPendingCalls(Renderer()), DrawOp::PrintText);
     ASSERT_EQ(prints.size(), 5u);
     const cPointF at[5] = {{9, 8}, {9, 10}, {8, 9}, {10, 9}, {9, 9}};
@@ -230,7 +225,7 @@ TEST_F(DialogWindowTest, TheWindowPaintsItsCaptionOutlinedAndAsPlainText) {
 }
 
 TEST_F(DialogWindowTest, TheWindowDrawsItsBackgroundThenTheControlsThenTheTextLayerTinted) {
-    MakeWindow(0, 300, 200, FillTwoButtons);
+    MakeWindow(0, 300, 200, kTwoButtons);
     m_pWindow->SetText(1, "OK");
     Frame({700, 500});
     const std::vector<DrawCall>& calls = DrawFrame();
@@ -245,10 +240,12 @@ TEST_F(DialogWindowTest, TheWindowDrawsItsBackgroundThenTheControlsThenTheTextLa
         EXPECT_EQ(s.blendMode, 1);
         EXPECT_EQ(s.target.label, "screen");
     }
-    // The button's caption went into the text layer between the two sprites.
+    // The buttons' captions (the second one empty, as its layout line gives it) went into the
+    // text layer between the two sprites.
     auto at = [&](const DrawCall& c) { return &c - calls.data(); };
     const std::vector<DrawCall> prints = CallsOf(calls, DrawOp::PrintText);
-    ASSERT_EQ(prints.size(), 1u);
+    ASSERT_EQ(prints.size(), 2u);
+    EXPECT_EQ(prints[0].text, "OK");
     ptrdiff_t print = -1, first = -1, second = -1;
     for (const DrawCall& c : calls) {
         if (c.op == DrawOp::PrintText) print = at(c);
@@ -263,7 +260,7 @@ TEST_F(DialogWindowTest, TheWindowDrawsItsBackgroundThenTheControlsThenTheTextLa
 }
 
 TEST_F(DialogWindowTest, TerminateOnAClosedWindowStillRemovesEveryControl) {
-    MakeWindow(cDlgWnd::kStyleCloseButton, 10, 10, FillTwoButtons);
+    MakeWindow(cDlgWnd::kStyleCloseButton, 10, 10, kTwoButtons);
     m_pWindow->Close();
     EXPECT_EQ(m_pWindow->Update(), 0);
     EXPECT_NE(m_pWindow->GetChild(), nullptr) << "a closed window's own update walks nothing";
@@ -273,7 +270,7 @@ TEST_F(DialogWindowTest, TerminateOnAClosedWindowStillRemovesEveryControl) {
 }
 
 TEST_F(DialogWindowTest, AClosedControlLeavesTheTableAndTheTree) {
-    MakeWindow(0, 10, 10, FillTwoButtons);
+    MakeWindow(0, 10, 10, kTwoButtons);
     cDialogBase* second = m_pWindow->GetControl(2);
     m_pWindow->GetControl(1)->Close();
     Frame({0, 0});

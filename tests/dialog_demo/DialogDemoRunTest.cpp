@@ -1,8 +1,11 @@
-// The dialog demo as a user runs it, on the generated packs: a mouse script checks the check
-// button, clicks a button, scrolls the list, clicks a row, drags the window by its background
-// and closes it. Headless, the notifications come out in order; in a window under a virtual X
-// display, the screenshots show the caption, the captions, the checked caption in blue, the
-// scrolled rows, the window half transparent while dragged and moved after.
+// The dialog demo as a user runs it, on the generated packs, with the window of the layout
+// "Dlg/Sample.txt" at (20, 20): twelve typed into the int box and entered, a wheel notch, the text
+// box's entry from the input method the demo plays (a composition, its candidates, the result),
+// the value bar dragged beyond its end, a cell of the chip sheet picked, a region of the image
+// marked, the field in the scene view turned by a drag, and the close button. Headless, the
+// notifications come out in order; in a window under a virtual X display, the screenshots show the
+// typed digits and caret, the composition and its candidate page, the picked cell, the region's
+// preview, the turned field and the bar's marker.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -19,24 +22,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The window starts at (200, 100), 480 × 360; its background is light, its title band dark blue.
 const char kScript[] =
-    "# the check button, then the first push button\n"
-    "10 mouse 500 158\n12 mouse left down\n14 mouse left up\n"
-    "18 mouse 270 158\n20 mouse left down\n22 mouse left up\n"
-    "# two wheel notches over the list scroll it by four items\n"
-    "30 mouse 330 250\n32 wheel -240\n"
-    "# row 2 now shows item 6\n"
-    "40 mouse 300 253\n42 mouse left down\n44 mouse left up\n"
-    "# drag the window 100 pixels right by its background\n"
-    "60 mouse 600 400\n62 mouse left down\n64 mouse 620 400\n66 mouse 640 400\n68 mouse 660 400\n"
-    "70 mouse 680 400\n72 mouse 700 400\n80 mouse left up\n"
-    "# the close button, now at (760, 120)\n"
-    "90 mouse 760 120\n92 mouse left down\n94 mouse left up\n";
+    "# the int box: a click, 1 and 2, Enter, then a wheel notch over it\n"
+    "10 mouse 330 75\n12 mouse left down\n14 mouse left up\n"
+    "20 0 0x02 down\n22 0 0x02 up\n24 0 0x03 down\n26 0 0x03 up\n"
+    "34 0 0x1C down\n36 0 0x1C up\n40 wheel 120\n"
+    "# the text box: the demo plays an input method into it; Enter takes the result\n"
+    "50 mouse 150 75\n52 mouse left down\n54 mouse left up\n"
+    "130 0 0x1C down\n132 0 0x1C up\n"
+    "# the bar's graphic: a press, a drag, beyond its end\n"
+    "140 mouse 600 385\n142 mouse left down\n144 mouse 700 385\n146 mouse 900 385\n148 mouse left up\n"
+    "# cell 18 of the chip sheet\n"
+    "150 mouse 650 200\n152 mouse left down\n154 mouse left up\n"
+    "# a region of the image: texels (10, 10) to (60, 50)\n"
+    "160 mouse 262 130\n162 mouse left down\n164 mouse 312 170\n166 mouse left up\n"
+    "# the scene view dragged to the right\n"
+    "180 mouse 100 450\n182 mouse left down\n184 mouse 140 450\n186 mouse 180 460\n188 mouse left up\n"
+    "# the close button\n"
+    "210 mouse 760 40\n212 mouse left down\n214 mouse left up\n";
 
+// Control ids: 3 text box, 5 int box, 7 float box, 13 image, 15 chip, 17 scene view, 21 bar.
 const std::vector<std::string> kNotices = {
-    "DLG 1 4 4 1 0 0 0",      "DLG 1 2 1 0 0 0 0", "DLG 1 5 13 262144 0 0 0", "DLG 1 5 6 6 0 0 0",
-    "DLG 1 5 8 6 0 0 0",      "DLG 1 0 13 262144 0 0 0", "DLG 1 1 1 0 0 0 0",
+    "DLG 1 21 26 100 0 0 0",     "DLG 1 21 25 25 0 0 0",    "DLG 1 7 10 0 0 2.5 0",   "DLG 1 5 10 0 0 0 0",
+    "DLG 1 5 13 262144 0 0 0",   "DLG 1 5 10 1 0 0 0",      "DLG 1 5 10 12 1 0 0",    "DLG 1 5 12 0 0 0 0",
+    "TEXT 5 12",                 "DLG 1 5 10 0 12 0 0",     "DLG 1 5 10 1 0 0 0",     "DLG 1 3 13 262144 0 0 0",
+    "DLG 1 3 12 0 0 0 0",        "TEXT 3 \x8A\xBF\x8E\x9A",  // 漢字 in cp932
+    "DLG 1 21 25 6 0 0 0",       "DLG 1 21 25 65 0 0 0",    "DLG 1 21 25 100 0 0 0",  "DLG 1 15 21 18 0 0 0",
+    "DLG 1 13 14 10 10 0 0",     "DLG 1 13 17 0 0 0 0",     "DLG 1 13 17 50 40 0 0",  "DLG 1 13 17 50 40 0 0",
+    "DLG 1 17 15 100 450 0 0",   "DLG 1 17 17 0 0 0 0",     "DLG 1 17 17 40 0 0 0",   "DLG 1 17 17 0 0 0 0",
+    "DLG 1 17 17 40 10 0 0",     "DLG 1 17 17 0 0 0 0",     "DLG 1 1 1 0 0 0 0",
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -99,12 +113,12 @@ WindowRunResult RunHeadless(const fs::path& folder, const std::string& input) {
 
 std::string Diagnose(const WindowRunResult& run) { return "--- stdout ---\n" + run.out + "--- stderr ---\n" + run.err; }
 
-TEST_F(DialogDemoRunTest, HeadlessTheScriptedMouseGivesTheNotificationsInOrderAndTheCloseButtonQuits) {
+TEST_F(DialogDemoRunTest, HeadlessTheScriptedInputGivesTheNotificationsInOrderAndTheCloseButtonQuits) {
     const WindowRunResult run = RunHeadless(m_Root, PathOf("input.txt"));
     ASSERT_TRUE(run.exited) << Diagnose(run);
     EXPECT_EQ(run.status, 0) << Diagnose(run);
     EXPECT_EQ(FirstMissingInOrder(run.out, kNotices), "") << Diagnose(run);
-    EXPECT_EQ(CountLines(run.out, "DLG "), kNotices.size()) << Diagnose(run);
+    EXPECT_EQ(CountLines(run.out, "DLG ") + CountLines(run.out, "TEXT "), kNotices.size()) << Diagnose(run);
     EXPECT_EQ(FirstMissingInOrder(run.out, {"SCENE BOOT : CSceneRoot", "DLG 1 1 1 0 0 0 0", "SCENE EXIT : CSceneRoot"}),
               "")
         << "the close button ends the program through the usual shut-down\n"
@@ -126,12 +140,13 @@ int CountNear(const Picture& p, int x, int y, int w, int h, int r, int g, int b,
     return near;
 }
 
+// Pixels where blue clearly outweighs red and green, as the composition and the candidates are.
 int CountBlue(const Picture& p, int x, int y, int w, int h) {
     int blue = 0;
     for (int j = y; j < y + h; ++j) {
         for (int i = x; i < x + w; ++i) {
             const std::uint8_t* c = p.At(i, j);
-            blue += (c[2] > 150 && c[0] < 110 && c[1] < 110) ? 1 : 0;
+            blue += (c[2] > 100 && c[0] < 90 && c[1] < 90) ? 1 : 0;
         }
     }
     return blue;
@@ -139,7 +154,20 @@ int CountBlue(const Picture& p, int x, int y, int w, int h) {
 
 int CountDark(const Picture& p, int x, int y, int w, int h) { return CountNear(p, x, y, w, h, 0, 0, 0, 90); }
 
-TEST_F(DialogDemoRunTest, InAWindowTheDialogIsDrawnScrolledDraggedHalfTransparentAndMoved) {
+// Pixels of (ax, ay) in `p` that differ from those of (bx, by), over w × h.
+int CountDifferent(const Picture& p, int ax, int ay, int bx, int by, int w, int h) {
+    int different = 0;
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            const std::uint8_t* a = p.At(ax + i, ay + j);
+            const std::uint8_t* b = p.At(bx + i, by + j);
+            different += (std::abs(a[0] - b[0]) > 24 || std::abs(a[1] - b[1]) > 24 || std::abs(a[2] - b[2]) > 24) ? 1 : 0;
+        }
+    }
+    return different;
+}
+
+TEST_F(DialogDemoRunTest, InAWindowTheDialogShowsTypingTheInputMethodPicturesTheFieldAndTheBar) {
 #ifndef VANT_HAVE_SDL
     GTEST_SKIP() << "built without the window backend";
 #endif
@@ -151,39 +179,43 @@ TEST_F(DialogDemoRunTest, InAWindowTheDialogIsDrawnScrolledDraggedHalfTransparen
     options.dataFolder = VANT_BIN_DIR;
     options.frames = 400;
     options.inputScript = PathOf("input.txt");
-    options.shots = "26:" + PathOf("checked.png") + ",36:" + PathOf("scrolled.png") + ",75:" +
-                    PathOf("dragging.png") + ",88:" + PathOf("moved.png");
+    options.shots = "30:" + PathOf("typed.png") + ",90:" + PathOf("composing.png") + ",200:" + PathOf("after.png");
     const WindowRunResult run = RunInWindow(options);
     ASSERT_TRUE(run.exited) << Diagnose(run);
     EXPECT_EQ(run.status, 0) << Diagnose(run);
     EXPECT_EQ(FirstMissingInOrder(run.out, kNotices), "") << Diagnose(run);
 
-    const Picture checked = ReadPng(PathOf("checked.png")), scrolled = ReadPng(PathOf("scrolled.png"));
-    const Picture dragging = ReadPng(PathOf("dragging.png")), moved = ReadPng(PathOf("moved.png"));
-    for (const Picture* p : {&checked, &scrolled, &dragging, &moved}) {
+    const Picture typed = ReadPng(PathOf("typed.png")), composing = ReadPng(PathOf("composing.png"));
+    const Picture after = ReadPng(PathOf("after.png"));
+    for (const Picture* p : {&typed, &composing, &after}) {
         ASSERT_EQ(p->width, 1280) << Diagnose(run);
         ASSERT_EQ(p->height, 720);
     }
-    // The caption: white letters outlined in dark blue on the title band.
-    EXPECT_GT(CountNear(scrolled, 205, 105, 130, 20, 255, 255, 255, 40), 60);
-    EXPECT_GT(CountNear(scrolled, 205, 105, 130, 20, 0, 0, 32, 30), 100);
-    // Dark captions on the light panel: "決定", "100%s", the rows; the checked one in blue.
-    EXPECT_GT(CountDark(checked, 220, 146, 40, 20), 30);
-    EXPECT_GT(CountDark(checked, 330, 146, 50, 20), 30);
-    EXPECT_GT(CountBlue(checked, 440, 146, 90, 20), 80);
-    EXPECT_EQ(CountBlue(checked, 220, 146, 200, 20), 0) << "only the checked caption is blue";
-    EXPECT_GT(CountDark(checked, 220, 190, 60, 240), 500);
-    // The wheel changed the rows' texts and nothing above them.
-    EXPECT_GT(checked.CountChanged(scrolled, 220, 190, 60, 240), 150);
-    EXPECT_EQ(checked.CountChanged(scrolled, 200, 136, 480, 30), 0);
-    // While dragged the panel is half transparent over the background, then opaque again.
-    const std::uint8_t* half = dragging.At(450, 420);
-    EXPECT_NEAR(half[0], (224 + 40) / 2, 20);
-    EXPECT_NEAR(half[2], (232 + 90) / 2, 20);
-    EXPECT_GT(CountNear(moved, 440, 400, 100, 40, 224, 224, 232, 8), 3900);
-    // The drag moved the window 100 pixels right: the background shows where it was.
-    EXPECT_GT(CountNear(moved, 200, 140, 100, 300, 40, 60, 90, 8), 29000);
-    EXPECT_GT(CountDark(moved, 320, 190, 60, 240), 500) << "the rows moved with it";
+    // Readable texts: the caption white on the title band, dark labels on the light panel.
+    EXPECT_GT(CountNear(typed, 28, 28, 110, 16, 255, 255, 255, 40), 60);
+    EXPECT_GT(CountDark(typed, 34, 66, 30, 16), 20) << "the label of the text box";
+    EXPECT_GT(CountDark(typed, 36, 122, 60, 200), 150) << "the list's rows";
+    // "12" and the caret in the int box, on its white field.
+    EXPECT_GT(CountDark(typed, 314, 66, 15, 16), 20);
+    EXPECT_GT(CountDark(typed, 330, 66, 1, 16), 8) << "the caret behind the digits";
+    EXPECT_EQ(CountDark(typed, 333, 66, 40, 16), 0);
+    // The composition in blue in the text box, its candidate page in navy below it.
+    EXPECT_GT(CountBlue(composing, 74, 66, 30, 16), 20);
+    EXPECT_EQ(CountBlue(typed, 74, 66, 30, 16), 0);
+    EXPECT_GT(CountBlue(composing, 74, 86, 60, 126), 150);
+    EXPECT_EQ(CountBlue(after, 74, 86, 60, 126), 0) << "the page cleared once the entry was converted";
+    // The picked cell (18) at 1:1 above the chip's top right corner, as the chip shows it.
+    EXPECT_GT(typed.CountChanged(after, 728, 120, 32, 32), 200) << "cell 0 became cell 18";
+    EXPECT_LT(CountDifferent(after, 728, 120, 644, 192, 32, 32), 30);
+    // The marked region (50 × 40 texels from (10, 10)) at 1:1, 20 pixels right of the image.
+    EXPECT_LT(CountDifferent(after, 432, 120, 262, 130, 50, 40), 40);
+    EXPECT_GT(typed.CountChanged(after, 432, 120, 50, 40), 500) << "nothing was there before";
+    // The field turned by the drag.
+    EXPECT_GT(typed.CountChanged(after, 36, 356, 320, 200), 5000);
+    // The bar's marker (above the middle line): at a quarter, then at the end.
+    EXPECT_GT(CountDark(typed, 629, 377, 4, 8), 6);
+    EXPECT_EQ(CountDark(after, 629, 377, 4, 8), 0);
+    EXPECT_GT(CountDark(after, 756, 377, 4, 8), 6);
 }
 
 }  // namespace

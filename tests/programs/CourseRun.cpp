@@ -1,5 +1,6 @@
 #include "CourseRun.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include "Core/CResourceManager.h"
@@ -14,6 +15,19 @@ namespace {
 
 constexpr u32 kSceneCapacity = 4096;
 constexpr f32 kFarClip = 512.0f;
+
+// The story a race map races as (its own on maps 2..8, the one course mode and versus set up
+// for the course on 11..13 and 20..22), which names the race's second object file; -1 for the
+// title's map 1, whose slot 1 holds the opening and which places nothing from it.
+s32 StoryOfMap(s32 map) {
+    if (map >= 2 && map <= 8) return map - 2;
+    switch (map) {
+        case 11: case 20: return 0;
+        case 12: case 21: return 1;
+        case 13: case 22: return 3;
+        default: return -1;
+    }
+}
 
 }  // namespace
 
@@ -46,6 +60,15 @@ cCourseRun::cCourseRun(CApplication* app, s32 map, s32 trains, Engine::ITexture*
     objects->Create(m_pMgr, kObjectCount, kDataSlots);
     objects->LoadAnimeData(0, app->GetFileAccess(), "Vant", "Scene3DObj.bin", app->GetResourceManager(), "Vant/Img",
                            "Vant/Model", "Vant/SE");
+    // As the race does: the story's banners, which the race maps place as their second group.
+    const s32 story = StoryOfMap(map);
+    if (story >= 0) {
+        char name[16];
+        snprintf(name, sizeof name, "BTL_%02d.bin", story);
+        m_pMgr->SetStoryNo(story);
+        objects->LoadAnimeData(1, app->GetFileAccess(), "Vant", name, app->GetResourceManager(), "Vant/Img",
+                               "Vant/Model", "Vant/SE");
+    }
     m_pMgr->CreateScreenScenes(kSceneCapacity, 1);
     m_pScene3D = new cScene3D(m_pMgr->GetScreenScene(0), app->GetGlobalAccess(), m_pMgr);
     const cPointI size(1280, 720);

@@ -2,10 +2,13 @@
 // from the mounted packs, everything it names is there (models, music, the anime objects of
 // "Scene3DObj.bin", the car models of its suffix), its rail models have the bones the race
 // poses and hangs pieces on, each flow finds enough starts with a run-up behind them, the title
-// course has no check points and no group-1 objects, a goal check point has its comic, and what
-// a course places fits the anime-object pool; every CPU train's route follows its start lane.
+// course has no check points and no group-1 objects, the start's check point runs no script and
+// none is a goal check point, what a course places fits the anime-object pool, every race
+// finds the files it asks for, its story's banners among them, and every CPU train's route
+// follows its start lane.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -31,6 +34,14 @@ namespace {
 // stories' line-ups, course mode, versus).
 const std::map<int, int> kTrainsPerMap = {{1, 3},  {2, 2},  {3, 3},  {4, 3},  {5, 2},  {6, 3},  {7, 3},
                                           {8, 2},  {11, 1}, {12, 1}, {13, 1}, {20, 2}, {21, 2}, {22, 2}};
+
+// The story a map races as, which names the race's second object file: a story's own map, or
+// the story set up for a course in course mode and versus; the title (map 1) has none.
+int StoryOfMap(int map) {
+    if (map >= 2 && map <= 8) return map - 2;
+    const int course = map >= 20 ? map - 20 : map - 11;
+    return map == 1 ? -1 : course == 0 ? 0 : course == 1 ? 1 : 3;
+}
 constexpr int kPoolObjects = 256;
 constexpr int kPlacedObjectBudget = 200;
 // The longest formation: 8 cars of at most 20 units, with room for the couplers.
@@ -110,17 +121,38 @@ protected:
     }
 
     // An anime and pattern of "Scene3DObj.bin".
-    bool IsObjectPattern(int anime, int pattern) const {
-        return anime >= 0 && anime < m_Objects.GetAnimeCount() && pattern >= 0 &&
-               pattern < m_Objects.GetAnime(ANIME_POS(s16(anime), 0))->m_nPatternCount;
+    bool IsObjectPattern(int anime, int pattern) const { return IsPattern(m_Objects, anime, pattern); }
+    static bool IsPattern(const cAnimeData& data, int anime, int pattern) {
+        return anime >= 0 && anime < data.GetAnimeCount() && pattern >= 0 &&
+               pattern < data.GetAnime(ANIME_POS(s16(anime), 0))->m_nPatternCount;
+    }
+
+    // The race's second object file, "BTL_<story>.bin", read once per story.
+    const cAnimeData* StoryObjects(int story) {
+        auto it = m_StoryObjects.find(story);
+        if (it == m_StoryObjects.end()) {
+            auto data = std::make_unique<cAnimeData>();
+            const std::vector<u8> bytes = Read(Format("Vant/BTL_%02d.bin", story));
+            if (!bytes.empty()) data->LoadFromMemory(bytes.data(), u32(bytes.size()));
+            it = m_StoryObjects.emplace(story, bytes.empty() ? nullptr : std::move(data)).first;
+        }
+        return it->second.get();
     }
 
     const PackedData* m_pData = nullptr;
     PackApp m_App;
     cAnimeData m_Objects;
+    std::map<int, std::unique_ptr<cAnimeData>> m_StoryObjects;
     std::map<std::string, std::unique_ptr<Engine::World::ModelData>> m_Models;
     ScopedFatalThrow m_Fatal;
 };
+
+// A rail object that plays its pattern from the race's second object file: group 1 (codes 100
+// and up) of the kinds placed on the section's own joints or nulls; the others take the first.
+bool PlacesFromStoryObjects(s32 code) {
+    const s32 kind = s8(code) % 100;
+    return s8(code) / 100 > 0 && (kind == 0 || kind == 1);
+}
 
 // Units of lane behind a start: its segments back through the previous links to where the
 // lane begins.
@@ -172,8 +204,12 @@ TEST_F(CourseDataTest, EveryMapReadsAndNamesOnlyWhatThePacksHold) {
                 const cRailObjectData& o = rail->GetObject(j);
                 if (o.m_nPattern < 0) {
                     EXPECT_LT(o.m_nAnime, map.m_nModelCount) << "rail " << r;
-                } else if (o.m_nCode < 100) {
+                } else if (!PlacesFromStoryObjects(o.m_nCode)) {
                     EXPECT_TRUE(IsObjectPattern(o.m_nAnime, o.m_nPattern)) << "rail " << r << " object " << j;
+                } else {
+                    const cAnimeData* story = StoryObjects(StoryOfMap(mapNo));
+                    ASSERT_NE(story, nullptr) << "story " << StoryOfMap(mapNo) << "'s object file";
+                    EXPECT_TRUE(IsPattern(*story, o.m_nAnime, o.m_nPattern)) << "rail " << r << " object " << j;
                 }
             }
         }
@@ -287,11 +323,14 @@ TEST_F(CourseDataTest, CheckPointsObjectsAndThePool) {
         cMapData& map = *manager->GetMapData();
         if (mapNo == 1) {
             EXPECT_EQ(map.m_nCheckPointCount, 0) << "only the opening makes runners on the title";
+        } else {
+            ASSERT_GT(map.m_nCheckPointCount, 0);
+            EXPECT_EQ(map.GetCheckPoint(0)->m_nComic, -1) << "the start runs no script";
         }
+        // At a goal check point the goal station restarts a runner instead of playing the goal
+        // banner, and without story scripts that runner is empty: the race would never end.
         for (s32 i = 0; i < map.m_nCheckPointCount; ++i) {
-            if (map.GetCheckPoint(i)->m_nType == 3) {
-                EXPECT_GE(map.GetCheckPoint(i)->m_nComic, 0) << "check point " << i;
-            }
+            EXPECT_NE(map.GetCheckPoint(i)->m_nType, 3) << "check point " << i;
         }
         // Everything the course places stays in the pool: decorations, rail objects, sky layers.
         s32 placed = map.m_nSkyLayerCount;
@@ -308,6 +347,73 @@ TEST_F(CourseDataTest, CheckPointsObjectsAndThePool) {
         }
         EXPECT_LT(placed, kPlacedObjectBudget) << "of the " << kPoolObjects << "-object pool";
     }
+}
+
+// What every race asks for besides its course and its trains: the object files of the anime
+// pool, the race display's file and pictures, the views' focus lines and flares, the station
+// font, the shared car effects, the course-side streams and the race's sound slots.
+const char* const kRaceFiles[] = {
+    "Vant/Scene3DObj.bin",      "Vant/count.bin",          "Vant/Img/speed_m.tga",    "Vant/Img/hari.tga",
+    "Vant/Img/notch.tga",       "Vant/Img/syuchu00.tga",   "Vant/Img/Flare00.tga",    "Vant/Img/Flare01.tga",
+    "Vant/Img/TailFlare00.tga", "Vant/Img/TailFlare01.tga", "Font/StationFont2-48.sff", "Vant/Model/arc00.smf",
+    "Vant/Model/WheelFire00.smf", "Vant/Model/Track_Drift.smf", "Vant/Model/Track_Out.smf",
+    "Vant/Model/TailTrail.smf", "Vant/SE/Bridge_Run.ogg", "Vant/SE/humikiri.ogg", "Vant/SE/BREAKE.wav",
+    "Vant/SE/HURANGE.wav",      "Vant/SE/clash00.wav",     "Vant/SE/clash01.wav",     "Vant/SE/clash02.wav",
+    "Vant/SE/BREAKE_OUT00.wav", "Vant/SE/BREAKE_OUT01.wav", "Vant/SE/BREAKE_OUT02.wav",
+};
+
+// Each race map finds the files its race asks for: the shared ones above, its story's object
+// file with the banners it places (at least one, from that file), and a CPU route for every
+// train after the first.
+TEST_F(CourseDataTest, EveryRaceFindsTheFilesItAsksFor) {
+    for (const char* file : kRaceFiles) EXPECT_TRUE(Has(file)) << file;
+    std::vector<std::string> missingRoutes;
+    s32 routes = 0;
+    for (const auto& [mapNo, trains] : kTrainsPerMap) {
+        if (mapNo == 1) continue;
+        SCOPED_TRACE("map " + std::to_string(mapNo));
+        const int story = StoryOfMap(mapNo);
+        const cAnimeData* objects = StoryObjects(story);
+        ASSERT_NE(objects, nullptr) << Format("Vant/BTL_%02d.bin", story) << " is missing";
+        std::unique_ptr<cVant_Mgr> manager = LoadMap(mapNo);
+        cMapData& map = *manager->GetMapData();
+        s32 banners = 0;
+        for (s32 r = 0; r < map.m_nRailCount; ++r) {
+            const cRailData* rail = map.GetRail(r);
+            for (s32 j = 0; j < rail->m_nObjectCount; ++j) banners += PlacesFromStoryObjects(rail->GetObject(j).m_nCode);
+        }
+        EXPECT_GT(banners, 0) << "the story's objects line the course";
+        for (s32 train = 1; train < trains; ++train) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Vant/cpu_root%02d_%02d.bin", mapNo, train);
+            Has(name) ? ++routes : (missingRoutes.push_back(name), 0);
+        }
+    }
+    if (routes == 0) {
+        // The routes come with the CPU drivers' own data.
+        std::printf("pending: the CPU routes (%zu names)\n", missingRoutes.size());
+        return;
+    }
+    for (const std::string& name : missingRoutes) ADD_FAILURE() << name << " is missing";
+}
+
+// Each story's banners wear its own colour: seven object files, seven models, seven cloths.
+TEST_F(CourseDataTest, EveryStorysBannersWearTheirOwnColour) {
+    std::set<std::array<int, 3>> cloths;
+    for (int story = 0; story < 7; ++story) {
+        SCOPED_TRACE("story " + std::to_string(story));
+        const cAnimeData* objects = StoryObjects(story);
+        ASSERT_NE(objects, nullptr);
+        ASSERT_EQ(objects->GetModelCount(), 1);
+        const Engine::World::ModelData* model = Model(objects->GetModelName(0));
+        ASSERT_NE(model, nullptr);
+        for (const Engine::World::ModelMaterial& material : model->GetMaterials()) {
+            if (material.name != "CLOTH") continue;
+            cloths.insert({int(material.baseColor[0] * 100), int(material.baseColor[1] * 100),
+                           int(material.baseColor[2] * 100)});
+        }
+    }
+    EXPECT_EQ(cloths.size(), 7u);
 }
 
 TEST_F(CourseDataTest, TheCarSuffixNamesTheOptionPartModels) {

@@ -385,6 +385,21 @@ std::vector<u8> BuildMarker(const std::string& kind) {
     return parts.Bytes(kind);
 }
 
+// A supporters' banner: a tall narrow flag on a pole, its cloth in the colour of the story it
+// cheers for with a white band at the top. The pole stands at the origin; the flag hangs toward
+// +x and faces along z, so trains see it edge-on as they come and broadside as they pass.
+std::vector<u8> BuildBanner(const Rgb& cloth, const std::string& kind) {
+    Parts parts;
+    const s32 root = parts.Model().AddBone("ROOT", -1);
+    Geometry pole = Upright(0.05f, 4.2f, 0, 0, 0, 8);
+    pole.Append(MakeBox({0.0f, 4.0f, -0.03f}, {0.8f, 4.06f, 0.03f}));
+    parts.Rigid("BANNER", root,
+                {{pole, {"POLE", {0.80f, 0.80f, 0.78f}}},
+                 {MakeBox({0.06f, 1.3f, -0.02f}, {0.78f, 3.55f, 0.02f}), {"CLOTH", cloth}},
+                 {MakeBox({0.06f, 3.55f, -0.02f}, {0.78f, 4.0f, 0.02f}), {"BAND", {0.97f, 0.97f, 0.95f}}}});
+    return parts.Bytes(kind);
+}
+
 const std::map<std::string, std::function<std::vector<u8>(const std::string&)>>& Builders() {
     static const std::map<std::string, std::function<std::vector<u8>(const std::string&)>> kBuilders = {
         {"rail_single", [](const std::string& k) { return BuildRail(Shape::Single, k); }},
@@ -402,11 +417,14 @@ const std::map<std::string, std::function<std::vector<u8>(const std::string&)>>&
         {"sign", BuildSign},
         {"signal", BuildSignal},
         {"marker", BuildMarker},
+        {"banner", [](const std::string& k) { return BuildBanner({0.85f, 0.12f, 0.12f}, k); }},
     };
     return kBuilders;
 }
 
 }  // namespace
+
+std::vector<u8> BuildBannerModel(f32 red, f32 green, f32 blue) { return BuildBanner({red, green, blue}, "banner"); }
 
 const std::vector<std::string>& CourseModelKinds() {
     static const std::vector<std::string> kinds = [] {

@@ -15,6 +15,7 @@
 //   platform   a platform with a canopy on the right of lane 0, 46 long
 //   sky        the sky dome: bones "ROOT", "DOME", "HILLS", "CLOUDS", each lifted by a sky value
 //   tree, lamp, sign   decorations; signal, marker   rail objects
+//   banner     a supporters' flag on a pole (the race's second object file), red unless coloured
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ const std::vector<std::string>& CourseModelKinds();
 
 // The model file's bytes; throws std::runtime_error for an unknown kind.
 std::vector<u8> BuildCourseModel(const std::string& kind);
+
+// A banner whose cloth has the colour (red, green, blue, each 0..1).
+std::vector<u8> BuildBannerModel(f32 red, f32 green, f32 blue);
 
 // The shape of the rail models, for the checks of the sample data.
 inline constexpr int kRailJoints = 8;

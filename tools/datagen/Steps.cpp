@@ -7,6 +7,7 @@
 #include "AudioFiles.h"
 #include "BattleField.h"
 #include "BattleModels.h"
+#include "DlgLayoutWriter.h"
 #include "CourseModels.h"
 #include "CourseSource.h"
 #include "CpuRouteJson.h"
@@ -105,6 +106,15 @@ std::vector<u8> MakeModel(const Entry& entry) {
     }
 }
 
+std::vector<u8> MakeDialogLayout(const Entry& entry) {
+    const std::string path = entry.SourcePath();
+    try {
+        return dlglayout::Encode(dlglayout::ParseJson(ReadTextFile(path)));
+    } catch (const dlglayout::FormatError& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
 // ---- courses: the course files and their models ----
 
 // One map of a course source, checked as the game would read it.
@@ -130,7 +140,15 @@ std::vector<u8> MakeCourseModel(const Entry& entry) {
     if (!entry.settings.contains("kind") || !entry.settings["kind"].is_string()) {
         throw std::runtime_error(entry.path + ": a course model needs a \"kind\"");
     }
-    return BuildCourseModel(entry.settings["kind"].get<std::string>());
+    const std::string kind = entry.settings["kind"].get<std::string>();
+    if (kind == "banner" && entry.settings.contains("color")) {
+        const nlohmann::json& c = entry.settings["color"];
+        if (!c.is_array() || c.size() != 3 || !c[0].is_number() || !c[1].is_number() || !c[2].is_number()) {
+            throw std::runtime_error(entry.path + ": a banner's \"color\" is [red, green, blue] from 0 to 1");
+        }
+        return BuildBannerModel(c[0].get<f32>(), c[1].get<f32>(), c[2].get<f32>());
+    }
+    return BuildCourseModel(kind);
 }
 
 // ---- CPU routes: one train's route of a course's route source ----
@@ -177,6 +195,7 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"trainse", MakeTrainEffect},
         {"flare", MakeFlare},
         {"trainmodel", MakeTrainModel},
+        {"dlglayout", MakeDialogLayout},
         {"course", MakeCourse},
         {"coursemodel", MakeCourseModel},
         {"cpuroute", MakeCpuRoute},

@@ -33,6 +33,13 @@ public:
     virtual IAudioStream* CreateAudioStream(const char* file, s32 flags, const char* decoder) = 0;
     // Null when there is no mouse; fetched at every use, never released.
     virtual IMouseInput* GetMouse() = 0;
+    // The oldest key message not yet taken, in the order the keys went; false when none is
+    // waiting. The queue keeps the newest messages only, so a program that never reads it loses
+    // nothing it wanted. A core without a keyboard has none.
+    virtual bool PopKeyMessage(KeyMessage* message) {
+        (void)message;
+        return false;
+    }
 };
 
 }  // namespace Engine

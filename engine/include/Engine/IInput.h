@@ -39,6 +39,13 @@ public:
     virtual s32 RepeatCursorV2(s32 mode, s32* cursor, s32 count) = 0;
 };
 
+// A key going down or up, as the window's key messages report it: a Windows virtual-key code by
+// the key's place on a Japanese (JIS) keyboard. Held keys repeat their down messages.
+struct KeyMessage {
+    s32 virtualKey;
+    bool down;
+};
+
 // Mouse button states of GetLeftButton/GetRightButton.
 enum : s32 { kMouseFree = 0, kMouseReleased = 1, kMousePressed = 2, kMouseHeld = 3 };
 

@@ -8,6 +8,7 @@
 #include "RefCounted.h"
 #include "audio/Mixer.h"
 #include "file/FileAccessSlot.h"
+#include "input/KeyMessages.h"
 #include "input/MouseInput.h"
 #include "Engine/ICore.h"
 
@@ -22,6 +23,7 @@ public:
     ISoundEffect* CreateSoundEffect(const char* file, s32 channels, s32 flags) override;
     IAudioStream* CreateAudioStream(const char* file, s32 flags, const char* decoder) override;
     IMouseInput* GetMouse() override { return m_pMouse; }
+    bool PopKeyMessage(KeyMessage* message) override { return m_KeyMessages.Pop(message); }
 
     bool IsQuitRequested() const { return m_bQuit; }
 
@@ -35,6 +37,7 @@ protected:
 
     std::string m_DataFolder;
     MouseInput* m_pMouse;
+    KeyMessageQueue m_KeyMessages;
     IFileAccess* m_pFileAccess = nullptr;
     // The file access as the renderer and its loads see it (they may outlive the core).
     std::shared_ptr<FileAccessSlot> m_pFileSlot = std::make_shared<FileAccessSlot>();

@@ -43,6 +43,7 @@ s32 HeadlessCore::RunFrame(u8) {
     }
     // The scripted changes of this frame (0-based) reach the input update that follows.
     m_Input.AdvanceTo(m_nFrame);
+    m_Input.PostKeyChanges(m_KeyMessages);
     ++m_nFrame;
     m_pMouse->Update(m_Input.TakeMouse(), m_nFrame);
     AdvanceAudio();
@@ -64,7 +65,9 @@ u32 HeadlessCore::GetFrameCount() { return m_nFrame; }
 
 void HeadlessCore::ResizeScreen(cPointI size) { m_ScreenSize = size; }
 
-void* HeadlessCore::GetWindowHandle() { return nullptr; }
+// No window, but a handle all the same: the input method's context of a window is taken by its
+// handle, and text entry works headless as it does in a window.
+void* HeadlessCore::GetWindowHandle() { return &m_WindowToken; }
 
 ICore* CreateCore(const Options& options) { return new HeadlessCore(options); }
 

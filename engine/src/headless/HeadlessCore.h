@@ -45,6 +45,7 @@ private:
     // Owned by the core: the game tears it down with Dispose and never releases it.
     IGraphicsDevice* m_pDevice = nullptr;
     u32 m_nFrame = 0;
+    char m_WindowToken = 0;  // its address is the window handle
     cPointI m_ScreenSize{1280, 720};
     u64 m_nMixedFrames = 0;
     std::vector<s16> m_LastAudio;

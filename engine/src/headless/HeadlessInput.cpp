@@ -53,12 +53,19 @@ MouseState ScriptedInputSource::TakeMouse() {
     return state;
 }
 
+// A key that changes state also becomes a key message; a key set again as it is does not.
 void ScriptedInputSource::SetKey(s32 player, s32 keyCode, bool down) {
-    if (down) {
-        m_Keys.insert({player, keyCode});
-    } else {
-        m_Keys.erase({player, keyCode});
+    const bool changed = down ? m_Keys.insert({player, keyCode}).second : m_Keys.erase({player, keyCode}) > 0;
+    if (changed) {
+        m_KeyChanges.emplace_back(keyCode, down);
     }
+}
+
+void ScriptedInputSource::PostKeyChanges(KeyMessageQueue& queue) {
+    for (const auto& [keyCode, down] : m_KeyChanges) {
+        queue.PostKeyCode(keyCode, down);
+    }
+    m_KeyChanges.clear();
 }
 
 void ScriptedInputSource::SetJoyButton(s32 player, s32 button, bool down) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/InputSource.h"
+#include "input/KeyMessages.h"
 #include "Engine/Headless.h"
 
 namespace Engine::Headless {
@@ -30,6 +31,8 @@ public:
     MouseState TakeMouse();
     // Whether a script line or a test has placed the mouse (the window then follows it).
     bool IsMousePlaced() const { return m_bMousePlaced; }
+    // The keys that went down or up since the last call, in order, as key messages to post.
+    void PostKeyChanges(KeyMessageQueue& queue);
 
 private:
     void Apply(const InputEvent& e);
@@ -41,6 +44,7 @@ private:
     std::map<std::pair<s32, s32>, f32> m_Axes;
     MouseState m_Mouse;
     bool m_bMousePlaced = false;
+    std::vector<std::pair<s32, bool>> m_KeyChanges;  // DirectInput code, down
 };
 
 }  // namespace Engine::Headless

@@ -71,6 +71,19 @@ constexpr std::array<SDL_Scancode, 256> BuildTable() {
 
 constexpr std::array<SDL_Scancode, 256> kTable = BuildTable();
 
+// Where two codes name one key (the JIS names beside the US ones), the first in kKeys answers.
+constexpr std::array<u8, SDL_NUM_SCANCODES> BuildReverseTable() {
+    std::array<u8, SDL_NUM_SCANCODES> table{};
+    for (const KeyPair& pair : kKeys) {
+        if (table[size_t(pair.scancode)] == 0) {
+            table[size_t(pair.scancode)] = pair.code;
+        }
+    }
+    return table;
+}
+
+constexpr std::array<u8, SDL_NUM_SCANCODES> kReverseTable = BuildReverseTable();
+
 }  // namespace
 
 SDL_Scancode ScancodeOfKeyCode(s32 keyCode) {
@@ -78,6 +91,13 @@ SDL_Scancode ScancodeOfKeyCode(s32 keyCode) {
         return SDL_SCANCODE_UNKNOWN;
     }
     return kTable[size_t(keyCode)];
+}
+
+s32 KeyCodeOfScancode(SDL_Scancode scancode) {
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) {
+        return 0;
+    }
+    return kReverseTable[size_t(scancode)];
 }
 
 }  // namespace Engine::Sdl

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "input/PlayerInput.h"
+#include "sdl/KeyMap.h"
 #include "sdl/SdlMessageBox.h"
 #include "sdl/SdlRenderer.h"
 #include "Platform/Ime.h"
@@ -89,6 +90,7 @@ s32 SdlCore::RunFrame(u8) {
         return 0;
     }
     m_Input.AdvanceTo(m_nFrame);
+    m_Input.PostScriptKeys(m_KeyMessages);
     ++m_nFrame;
     m_pDisplay->SetFrameNumber(m_nFrame);
     m_pMouse->Update(m_Input.MixMouse(ReadMouse()), m_nFrame);
@@ -131,6 +133,10 @@ void SdlCore::HandleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEWHEEL: m_nWheel += event.wheel.y * 120; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            m_KeyMessages.PostKeyCode(KeyCodeOfScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
+            break;
         case SDL_JOYDEVICEADDED: m_Input.OnDeviceAdded(event.jdevice.which); break;
         case SDL_JOYDEVICEREMOVED: m_Input.OnDeviceRemoved(event.jdevice.which); break;
         case SDL_TEXTEDITING:

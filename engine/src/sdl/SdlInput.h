@@ -30,6 +30,8 @@ public:
     // The real mouse with the script's on top: its position once a line placed the mouse, its
     // buttons held as well as the real ones, its wheel added to the real one.
     MouseState MixMouse(const MouseState& real);
+    // The script's keys that went down or up, as key messages.
+    void PostScriptKeys(KeyMessageQueue& queue) { m_Script.PostKeyChanges(queue); }
 
 private:
     SDL_Joystick* JoystickOf(s32 player) const;
