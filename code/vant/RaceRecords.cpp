@@ -1,4 +1,7 @@
-// The small race records of Vant_Struct: the view camera's reset and a train stream's release.
+// The small race records of Vant_Struct: the view camera's reset and a train stream's blocks.
+#include <new>
+
+#include "Core/Assert.h"
 #include "vant/Vant_Struct.h"
 
 void cCameraState::Reset() {
@@ -36,6 +39,16 @@ Engine::Math::Vector3D* cCameraState::Set(s32 mode, s32 targetTrain, s32 subMode
     m_nSubMode = subMode;
     m_Offset = offset;
     return &m_Offset;
+}
+
+void cTrainStream::CreateBlocks() {
+    VANT_ASSERT(m_pBlock == nullptr, "既に実体があります");
+    VANT_ASSERT(m_nBlockCount >= 0, "パラメーターが異常です");
+    m_pBlock = new (std::nothrow) cStreamBlock[size_t(m_nBlockCount)];
+    VANT_ASSERT(m_pBlock != nullptr, "構築失敗");
+    for (s32 i = 0; i < m_nBlockCount; ++i) {
+        m_pBlock[i] = {-1, -1.0f, -1.0f};
+    }
 }
 
 void cTrainStream::Release() {

@@ -295,6 +295,9 @@ public:
     cTrainStream(const cTrainStream&) = delete;
     cTrainStream& operator=(const cTrainStream&) = delete;
 
+    // An array for the current block count, every block a new one {-1, -1.0, -1.0}; blocks
+    // already there are fatal.
+    void CreateBlocks();
     // Releases the stream and frees the blocks; count 0.
     void Release();
 

@@ -25,6 +25,7 @@ class cSnow;
 class cChkStation;
 class cReplay;
 class CResourceManager;
+class cSoundStreamTableReader;
 
 // Race-wide state flags of the game manager (TestFlag).
 enum : u32 {
@@ -167,8 +168,6 @@ public:
     // Course record, stream table, CPU driver, comic script manager, views reset, sky dome, pad
     // sampler, train sounds, station font, music volume 100. A race not torn down is fatal.
     void BuildRace();
-    // The stream tables of every train's nine streams (folder "Vant/SE").
-    void LoadTrainStreams();
     // Models, images and streams of every train, then the two shared models.
     void RequestRaceResources();
     // The course music and the race sound effects 4..11 on one channel per train.
@@ -191,6 +190,11 @@ public:
     void ExportCpuRouteCsv() {}
     void CreatePlayerInput();
     void CreateTrainSoundMgr();
+    // The race's table of train streams, six trains of nine, empty; one already there is fatal.
+    void CreateTrainStreams();
+    // Reads the play-block tables of every train's nine streams (folder "Vant/SE") into the
+    // stream table; a missing or malformed file is fatal.
+    void LoadTrainStreams();
 
     // ---- drive model: a train's notch and speed from its command of the frame ----
     // Per race frame: the human players' pads (or the replay) and the CPU driver drive every
@@ -387,6 +391,8 @@ private:
     void CreateStationFont();
     void RequestTrainResources(s32 train);
     void WaitLoaderIdle();
+    void ReadTrainStreamFile(s32 train, s32 stream, Engine::IFileReader* reader);
+    void ReadTrainStreamBlocks(s32 train, s32 stream, cSoundStreamTableReader* reader);
     void ReadCourseModels(Engine::IFileReader* reader);
     void ReadCourseMusic(Engine::IFileReader* reader);
     void ReadCourseCarSuffix(Engine::IFileReader* reader);

@@ -105,9 +105,7 @@ const char* NameOrEmpty(const char* name) { return name ? name : ""; }
 void cVant_Mgr::BuildRace() {
     VANT_ASSERT(m_pMapData == nullptr, "既に構築されています");
     CreateCourseData();
-    VANT_ASSERT(m_pTrainStream == nullptr, "既に構築されています");
-    m_pTrainStream = new (std::nothrow) cTrainStream[kTrainStreamCount];
-    VANT_ASSERT(m_pTrainStream != nullptr, "構築失敗");
+    CreateTrainStreams();
     CreateCpuRouteMgr();
     CreateComicMgr();
     ResetViews();

@@ -1,6 +1,5 @@
 // The game manager's read of the train streams' play-block tables while a race is loaded.
 #include <cstdio>
-#include <new>
 
 #include "Application.h"
 #include "Core/Assert.h"
@@ -11,34 +10,69 @@
 namespace {
 
 const char kStreamFolder[] = "Vant/SE";
+const char kNotFound[] = "ファイルが読み込めませんでした";
 
-void ReadStreamTable(Engine::IFileAccess* files, const char* name, cTrainStream* stream) {
-    Engine::IFileReader* file = files->OpenFile(name);
-    VANT_ASSERT(file != nullptr, "ファイルが読み込めませんでした");
-    struct Closer {
-        Engine::IFileReader* f;
-        ~Closer() { f->Release(); }
-    } closer{file};
-    cSoundStreamTableReader reader(file);
-    const s8 count = reader.ReadHeader();
-    delete[] stream->m_pBlock;
-    stream->m_pBlock = count > 0 ? new (std::nothrow) cStreamBlock[size_t(count)] : nullptr;
-    VANT_ASSERT(count == 0 || stream->m_pBlock != nullptr, "構築失敗");
-    stream->m_nBlockCount = count;
-    reader.ReadBlocks(stream->m_pBlock);
+// Releases the opened table however the read ends.
+class cOpenedTable {
+public:
+    explicit cOpenedTable(Engine::IFileReader* file) : m_pFile(file) {}
+    ~cOpenedTable() {
+        if (m_pFile) m_pFile->Release();
+    }
+    cOpenedTable(const cOpenedTable&) = delete;
+    cOpenedTable& operator=(const cOpenedTable&) = delete;
+
+    Engine::IFileReader* Get() const { return m_pFile; }
+
+private:
+    Engine::IFileReader* m_pFile;
+};
+
+// The table of stream k of a train: the formation's own for the compressor (stream 1), the
+// shared "TrainStream%03d.sst" of the stream's number for all others.
+const char* StreamTableName(const cFormationInfo* info, s32 stream, char* buffer, size_t size) {
+    if (stream == 1) {
+        return info->m_pStream1Blocks;
+    }
+    std::snprintf(buffer, size, "TrainStream%03d.sst", stream);
+    return buffer;
 }
 
 }  // namespace
 
 void cVant_Mgr::LoadTrainStreams() {
-    Engine::IFileAccess* files = cGlobalAccess::GetApp()->GetFileAccess();
+    VANT_ASSERT(m_pTrainStream != nullptr, "パラメーターがNULLです");
+    CApplication* app = cGlobalAccess::GetApp();
+    VANT_ASSERT(app != nullptr, "ポインタがNULLです");
+    Engine::IFileAccess* files = app->GetFileAccess();
+    VANT_ASSERT(files != nullptr, "ポインタがNULLです");
     files->SetCurrentFolder(kStreamFolder);
     for (s32 t = 0; t < m_nTrainCount; ++t) {
+        const cFormationInfo* info = GetFormationInfo(t);
         for (s32 k = 0; k < kStreamsPerTrain; ++k) {
-            char name[64];
-            std::snprintf(name, sizeof(name), "TrainStream%03d.sst", k);
-            const char* own = GetFormationInfo(t)->m_pStream1Blocks;
-            ReadStreamTable(files, (k == 1 && own) ? own : name, GetTrainStreamSlot(t, k));
+            char buffer[32];
+            const char* name = StreamTableName(info, k, buffer, sizeof buffer);
+            // A formation without a compressor table opens nothing, like a missing file.
+            VANT_ASSERT(name != nullptr, kNotFound);
+            cOpenedTable file(files->OpenFile(name));
+            VANT_ASSERT(file.Get() != nullptr, kNotFound);
+            ReadTrainStreamFile(t, k, file.Get());
         }
     }
+}
+
+void cVant_Mgr::ReadTrainStreamFile(s32 train, s32 stream, Engine::IFileReader* reader) {
+    cSoundStreamTableReader table(reader);
+    ReadTrainStreamBlocks(train, stream, &table);
+}
+
+void cVant_Mgr::ReadTrainStreamBlocks(s32 train, s32 stream, cSoundStreamTableReader* reader) {
+    cTrainStream* slot = GetTrainStreamSlot(train, stream);
+    VANT_ASSERT(slot != nullptr, "パラメーターがNULLです");
+    const s8 count = reader->ReadHeader();
+    // A table read twice keeps its first blocks and their count.
+    VANT_ASSERT(slot->m_pBlock == nullptr, "既に実体があります");
+    slot->m_nBlockCount = count;
+    slot->CreateBlocks();
+    reader->ReadBlocks(slot->m_pBlock);
 }

@@ -1,5 +1,5 @@
 // The race build steps the trains' drivers stand on: the train states with their cars, the
-// CPU driver, the pad sampler and the train sound manager. The race teardown and Release free
+// CPU driver, the pad sampler, the train sound manager and its stream table. The race teardown and Release free
 // them again.
 #include <cstddef>
 #include <new>
@@ -43,4 +43,10 @@ void cVant_Mgr::CreateTrainSoundMgr() {
     VANT_ASSERT(m_pTrainSE == nullptr, kExists);
     m_pTrainSE = new (std::nothrow) cTrainSE(this);
     VANT_ASSERT(m_pTrainSE != nullptr, kBuildFailed);
+}
+
+void cVant_Mgr::CreateTrainStreams() {
+    VANT_ASSERT(m_pTrainStream == nullptr, "既に構築されています");
+    m_pTrainStream = new (std::nothrow) cTrainStream[kTrainStreamCount];
+    VANT_ASSERT(m_pTrainStream != nullptr, kBuildFailed);
 }
