@@ -1,56 +1,132 @@
 #pragma once
-// The race replay: recording the trains' inputs and playing them back. So far only the
-// direction switches the game manager drives and the masks a played-back train reads; the
-// replay issue builds the recording itself.
+// The race replay. While recording, every race frame adds the clock's step and stores each
+// train's input masks whenever they change, stamped with the clock; the end of the recording
+// writes them to the story's replay file. Playing back feeds each train the recorded masks at
+// the recorded times instead of its pads or the CPU driver, shortening a frame's step where a
+// recorded time falls inside it, so the race runs through the very same steps again.
+// The race scene owns the replay; the game manager holds it and starts and stops it.
 #include "Engine/Types.h"
 #include "vant/InputRecord.h"
+#include "vant/cReplayEventList.h"
 
+class cTrainState;
 class cVant_Mgr;
+
+// The recorded or loaded events and where recording or playback stands.
+class cReplayData {
+public:
+    cReplayData();
+    ~cReplayData() { Release(); }
+    cReplayData(const cReplayData&) = delete;
+    cReplayData& operator=(const cReplayData&) = delete;
+
+    // Room for `capacity` events (the list grows beyond it) and one fresh last event per train.
+    void Create(s32 capacity, u8 trainCount);
+    void Release();
+
+    s32 GetCapacity() const { return m_Events.GetCapacity(); }
+    s32 GetEventCount() const { return m_Events.GetCount(); }
+    // Event i of the list; fatal outside it.
+    cReplayEvent* GetEvent(s32 i);
+    // Recording: the masks last recorded for the train; playback: those it is fed. Fatal for a
+    // train outside the train count.
+    cReplayEvent* GetLastEvent(s32 train);
+    s8 GetTrainCount() const { return m_nTrainCount; }
+    f32 GetClock() const { return m_fClock; }
+    s32 GetCursor() const { return m_nCursor; }
+    s32 GetLoadedCount() const { return m_nLoadedCount; }
+
+private:
+    friend class cReplay;
+
+    cReplayEventList m_Events;
+    s8 m_nTrainCount;
+    cReplayEvent* m_pLastEvents;
+    f32 m_fClock;
+    s32 m_nCursor;       // recording: events recorded; playback: the next event
+    s32 m_nLoadedCount;  // playback: events read from the file
+};
+
+// A saved race moment: the clock, the cursor, a copy of every train's state and the cursor of
+// every train's CPU route.
+struct cReplaySnapshot {
+    f32 m_fTime;
+    s32 m_nCursor;
+    s32 m_nTrainCount;
+    cTrainState* m_pTrains;
+    s32* m_pRouteCursors;
+};
 
 class cReplay {
 public:
-    cReplay() = default;
-    explicit cReplay(cVant_Mgr* mgr) : m_pMgr(mgr) {}
-    void StartRecord() { m_bRecording = true; }
-    void StopRecord() { m_bRecording = false; }
-    void StartPlay() { m_bPlaying = true; }
-    void StopPlay() { m_bPlaying = false; }
-    // Room for `capacity` events of `trains` trains and `snapshots` snapshots.
-    void Create(s32 capacity, s32 trains, s32 snapshots) {
-        m_nCapacity = capacity;
-        m_nTrains = trains;
-        m_nSnapshots = snapshots;
-    }
-    void Release() { m_nCapacity = m_nTrains = m_nSnapshots = 0; }
-    // The current story's replay file, only its header when asked; false when there is none.
-    bool ReadFile(bool /*headerOnly*/) { return false; }
-    // One race frame of recording or playback; playback may shorten the step.
-    void Step(f32* /*dt*/) {}
-    s32 GetTrainCount() const { return m_nTrains; }
-    bool IsRecording() const { return m_bRecording; }
-    bool IsPlaying() const { return m_bPlaying; }
-    // The pushed, held and released masks of the train's current replayed event: those last
-    // handed to SetTrainInput (none until then); a train outside the six gets no buttons.
-    void GetTrainInput(u8 train, u32* pushed, u32* held, u32* released) {
-        const cInputRecord none{};
-        const cInputRecord& event = train < kTrains ? m_Current[train] : none;
-        *pushed = event.m_nPushed;
-        *held = event.m_nHeld;
-        *released = event.m_nReleased;
-    }
-    // The event the playback has reached for the train (the file's events come with the replay).
-    void SetTrainInput(u8 train, u32 pushed, u32 held, u32 released) {
-        if (train < kTrains) m_Current[train] = {pushed, held, released};
-    }
+    enum : u32 { kModeRecord = 0x1, kModePlay = 0x2 };
+    enum : s32 { kMaxApplied = 100 };  // stale events applied in one frame at most
+
+    // Without a manager (tools, tests) the replay records and plays but has no file.
+    explicit cReplay(cVant_Mgr* manager = nullptr);
+    ~cReplay() { Release(); }
+    cReplay(const cReplay&) = delete;
+    cReplay& operator=(const cReplay&) = delete;
+
+    // The data with room for `capacity` events and `trainCount` last events, and
+    // `snapshots` saved moments of the manager's trains.
+    void Create(s32 capacity, u8 trainCount, s32 snapshots);
+    void Release();
+
+    void StartRecord();
+    // Writes the replay file when recording was on.
+    void StopRecord();
+    void StartPlay();
+    void StopPlay();
+    bool IsRecording() const { return (m_nMode & kModeRecord) != 0; }
+    bool IsPlaying() const { return (m_nMode & kModePlay) != 0; }
+
+    // A race frame's step as a replay can take it: negative → 0.0, not a number or infinite
+    // → 1.0; anything else (fast motion too) as it is.
+    static f32 SafeStep(f32 step);
+    // Once per race frame with the frame's step: while recording after the drivers ran, while
+    // playing before them (playback may shorten the step). The step is made safe first.
+    void Step(f32* step);
+    // Playback of one frame: the events of the time the frame lands on are handed out.
+    void PlayStep(f32* step);
+    // Recording of one frame: the clock moves on and every train's changed masks are stored.
+    void RecordStep(f32 step);
+    // Stores the train's masks when they differ from its last event. False only when memory
+    // for the event ran out (the recording is then spoilt and will not be written).
+    bool AddEvent(s32 train, u32 pushed, u32 held, u32 released);
+
+    // The masks of the train's last event; all zero while the replay holds no data.
+    void GetTrainInput(u8 train, u32* pushed, u32* held, u32* released);
+    // Hands the train these masks as a played event would.
+    void SetTrainInput(u8 train, u32 pushed, u32 held, u32 released);
+
+    // The story's replay file ("<start folder>Replay_<name>"). Writing goes through a
+    // temporary file; when it fails the old file stays and the save error box is shown.
+    // True when the file was written.
+    bool WriteFile();
+    // Header only: the recorded formations go to the manager. Full: also the events, for
+    // playback. A missing file changes nothing; a damaged one changes nothing either and is
+    // named in one line on the standard output. True when the file was taken.
+    bool ReadFile(bool headerOnly);
+    cReplayData* GetData();
+
+    void SaveSnapshot(s32 index);
+    void LoadSnapshot(s32 index);
+    s32 GetSnapshotCount() const { return m_nSnapshotCount; }
 
 private:
-    enum : u8 { kTrains = 6 };
+    void ApplyFrame();
+    void ApplyEvent(const cReplayEvent& event);
+    bool BuildPath(char* out, s32 size);
+    void ReportWriteError(const char* path);
+    cReplaySnapshot* GetSnapshot(s32 index);
+    void CreateSnapshots(s32 count);
+    void ReleaseSnapshots();
 
-    cVant_Mgr* m_pMgr = nullptr;
-    bool m_bRecording = false;
-    bool m_bPlaying = false;
-    s32 m_nCapacity = 0;
-    s32 m_nTrains = 0;
-    s32 m_nSnapshots = 0;
-    cInputRecord m_Current[kTrains] = {};
+    cVant_Mgr* m_pManager;
+    u32 m_nMode;
+    cReplayData* m_pData;
+    bool m_bSpoilt;  // an event could not be stored: the recording is not written
+    s32 m_nSnapshotCount;
+    cReplaySnapshot* m_pSnapshots;
 };

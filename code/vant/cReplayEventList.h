@@ -27,6 +27,10 @@ public:
     bool Add(const cReplayEvent& event);
     // No events; the memory stays for the next race.
     void Clear() { m_Events.clear(); }
+    // Keeps the first `count` events (nothing changes for a count at or above the number held).
+    void Truncate(s32 count) {
+        if (count >= 0 && count < GetCount()) m_Events.resize(std::size_t(count));
+    }
     // No events and no memory.
     void Release();
     void Swap(cReplayEventList& other) { m_Events.swap(other.m_Events); }

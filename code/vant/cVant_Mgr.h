@@ -221,6 +221,8 @@ public:
     void SetComicScriptMgr(cComicScriptMgr* mgr) { m_pComicScriptMgr = mgr; }
     cGameObjMgr* GetGameObjMgr() { return m_pGameObjMgr; }
     Engine::IBitmapFont* GetStationFont() { return m_pStationFont; }
+    // The manager owns the font from here on (released with the race or the manager).
+    void SetStationFont(Engine::IBitmapFont* font) { m_pStationFont = font; }
     cChkStation* GetChkStation() { return m_pChkStation; }
     void SetChkStation(cChkStation* chkStation) { m_pChkStation = chkStation; }
     cReplay* GetReplay() { return m_pReplay; }
@@ -348,6 +350,8 @@ public:
     void LoadKeyConfig();
     void SaveKeyConfig();
     cSystemData* GetSystemData() { return &m_SystemData; }
+    // The error box of a save file (or the replay) that could not be written; the game goes on.
+    void ReportSaveError(const char* name) const;
     cKeyConfig* GetKeyConfig() { return &m_KeyConfig; }
 
     // Story 6 keeps characters 2, 3, 7 and 8 out of reach whatever the save data says.
@@ -409,7 +413,6 @@ private:
     void ApplyDerailDrag(cTrainState* state, cFormationInfo* info, f32 dt);
 
     bool BuildSavePath(char* out, s32 size, const char* name) const;
-    void ReportSaveError(const char* name) const;
 
     cScene3DHolder m_Scene3DHolder;
     u32 m_nStateFlags;

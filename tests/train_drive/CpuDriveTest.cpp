@@ -47,6 +47,8 @@ protected:
     void Build(const std::vector<formation::Formation>& formations) {
         BuildRace(formations, 1, kRails);
         manager->SetReplay(&replay);
+        replay.Release();
+        replay.Create(1024, u8(manager->GetTrainCount()), 0);
         cpu()->Init();
         // Train 0 runs 200 ahead of the CPU trains' head cars, its rear 100 ahead: they are behind.
         Place(0.0f, 0.0f);
