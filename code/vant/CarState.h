@@ -131,6 +131,8 @@ enum : s32 {
 };
 
 // The running state of one car. Plain record: field order as the other car code expects it.
+class cFormationInfo;
+
 class cCarState {
 public:
     // Every start value (Reset).
@@ -151,6 +153,34 @@ public:
     // Puts the multiplier back to 1.0 at once, unless it stands at exactly 0.0 (stopped) or
     // already heads for 1.0.
     void RestoreFactor();
+
+    bool IsDerailed() const { return TestFlag(kCarFlagDerailed); }
+
+    // ---- running factor of a step ----
+    void ResetSpeedFactor() { m_RunFactor = 1.0f + 0.01f * m_SmoothedFactor; }
+    void ScaleSpeedFactor(f32 value) { m_RunFactor *= value; }
+    // Eases the running factor a tenth of the way back to the last frame's and keeps it.
+    void SmoothSpeedFactor();
+    void UpdateFactorTween(f32 dt) { m_SpeedMul.Update(dt); }
+    void UpdateLeanTweens(f32 dt);
+
+    // ---- drift and derailment ----
+    void UpdateDrift(f32 dt);
+    void UpdateDerail(f32 dt, const cFormationInfo* info);
+    void StartDerailPositive(const cFormationInfo* info);
+    void StartDerailNegative(const cFormationInfo* info);
+    // Degrees: the drift as body and wheels show it (0 while derailed, the settling value
+    // while it settles, at most 10 either way, scaled down below a step of 1).
+    f32 GetVisualDriftAngle() const;
+    Engine::Math::Vector3D GetDerailSlide() const;
+    f32 GetDerailLean() const { return m_DerailLean.GetValue(); }
+    f32 GetBodyLean() const { return m_BodyLean.GetValue(); }
+    f32 GetBodyLeanRatio() const { return m_BodyLeanRatio.GetValue(); }
+
+    // ---- body lean targets (repeating one does not restart it) ----
+    void SetLeanMinus();
+    void SetLeanPlus();
+    void SetLeanRest();
 
     // Slot 0..kBoneSlotCount-1 of the bone cache; anything else is fatal.
     s32* GetBoneSlot(s32 slot);

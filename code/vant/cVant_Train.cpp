@@ -2,8 +2,17 @@
 
 #include "Core/Assert.h"
 #include "vant/TrainState.h"
-#include "vant/Vant_Struct.h"
 #include "vant/cVant_Mgr.h"
+#include "vant/Vant_Struct.h"
+#include "vant/cLensFlear.h"
+
+cVant_Train::~cVant_Train() {
+    delete[] m_pExtraSpeed;
+    delete[] m_pCars;
+    delete[] m_pTrails;
+}
+
+s32 cVant_Train::GetCarCount() const { return m_pInfo != nullptr ? m_pInfo->m_CarCount : m_nCarCount; }
 
 void cVant_Train::CreateCars(s32 count) {
     delete[] m_pCars;
@@ -12,12 +21,13 @@ void cVant_Train::CreateCars(s32 count) {
 }
 
 cTrainCar* cVant_Train::GetCar(s32 i) {
-    VANT_ASSERT(i >= 0 && i < m_nCarCount, "パラメーターが異常です");
+    VANT_ASSERT(m_pCars != nullptr && i >= 0 && i < GetCarCount(), "パラメーターが異常です");
     return &m_pCars[i];
 }
 
 bool cVant_Train::HitTestObject(Engine::Collision::CBox box, f32* speed, f32* angle, s32* car) {
-    for (s32 c = 0; c < m_nCarCount; ++c) {
+    const s32 count = m_pCars != nullptr ? GetCarCount() : 0;
+    for (s32 c = 0; c < count; ++c) {
         Engine::ISceneActor* actor = m_pCars[c].GetCollisionActor();
         if (!actor || !actor->HitTestBox(box)) continue;
         // The distance the car ran in the last frame, and its yaw on its rails.
@@ -44,15 +54,26 @@ void cVant_Train::UpdateCamera(cCameraState* state, cVant_Train*, cCameraState*,
 }
 
 bool cVant_Train::TestStateFlag(u32 mask) const {
-    return m_pMgr != nullptr && m_pMgr->GetTrainState(m_nIndex)->TestFlag(mask);
+    return m_pMgr != nullptr && m_pMgr->GetTrainState(m_TrainNo)->TestFlag(mask);
 }
 
 void cVant_Train::Create(s32 view, cScene3D* scene, cVant_Mgr* manager, s32 index, CResourceManager* loader) {
     m_nView = view;
     m_pScene = scene;
     m_pMgr = manager;
-    m_nIndex = index;
+    m_TrainNo = index;
     m_pLoader = loader;
+}
+
+void cVant_Train::SetSparkMode(cVant_Game* game) {
+    m_pGame = game;
+    const s32 count = m_pCars != nullptr ? GetCarCount() : 0;
+    for (s32 c = 0; c < count; ++c) m_pCars[c].SetGame(game);
+}
+
+void cVant_Train::SetMapData(cMapData* map) {
+    const s32 count = m_pCars != nullptr ? GetCarCount() : 0;
+    for (s32 c = 0; c < count; ++c) m_pCars[c].SetMapData(map);
 }
 
 void cVant_Train::CreateHeadLights(Engine::ITexture** first, Engine::ITexture** second) {
