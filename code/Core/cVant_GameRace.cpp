@@ -173,6 +173,9 @@ void cVant_Game::TestContact(s32 a, s32 b) {
     Engine::Math::Vector3D point;
     cVant_Train& trainA = m_pTrains[a];
     cVant_Train& trainB = m_pTrains[b];
+    if (trainB.GetCarCount() <= 0) {
+        return;  // a formation without cars touches nothing
+    }
     if (!trainA.TestContact(trainB.GetCar(0)->GetCollisionActor(), &hitCar, &otherPart, &point, &ownPart)) {
         return;
     }

@@ -65,7 +65,7 @@ TEST_F(RaceRoadTest, StoryRaceTakesThePadsPausesAndQuitsToTheSelection) {
     EXPECT_EQ(race->GetView(0)->GetGame()->GetMode(), cVant_Game::kModeRun);
 
     Hold(app, 0, kKeyPower, 60);
-    EXPECT_GT(mgr->GetTrainState(0)->m_Notch, 0) << "power held reaches the drive model";
+    EXPECT_GT(mgr->GetTrainState(0)->m_Speed, 0.0f) << "power held reaches the drive model";
     app.Press(kKeyTrackRight);
     app.Press(kKeyTrackLeft);
     EXPECT_EQ(Train(app, 0)->GetTrackChangeRequests(), 1);
@@ -120,8 +120,9 @@ TEST_F(RaceRoadTest, ResumedRaceStepsAgain) {
     app.Press(kKeyPower);  // the first item: back to the race
     for (s32 i = 0; i < 30 && mgr->IsPause(); ++i) app.Frame();
     ASSERT_FALSE(mgr->IsPause());
+    const f32 speed = mgr->GetTrainState(0)->m_Speed;
     Hold(app, 0, kKeyPower, 30);
-    EXPECT_GT(mgr->GetTrainState(0)->m_Notch, 0);
+    EXPECT_GT(mgr->GetTrainState(0)->m_Speed, speed);
     EXPECT_FALSE(app.HandedOver());
 }
 
@@ -153,7 +154,7 @@ TEST_F(RaceRoadTest, TwoScreensShowBothPlayersViewsAndTakeBothPads) {
 }
 
 TEST_F(RaceRoadTest, OneTrainCourseModeRaceRunsOnTheCpuDriver) {
-    RaceApp app(Race(3, 11, 0, 1));
+    RaceApp app(Race(3, 1, 0, 1));
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
     cVant_Mgr* mgr = app.Manager();
