@@ -8,6 +8,7 @@
 #include "Core/cScene3D.h"
 #include "Core/cVant_Game.h"
 #include "RaceRoad.h"
+#include "support/FatalCatcher.h"
 #include "Scene/SceneVant.h"
 #include "vant/TrainState.h"
 #include "vant/cRaceDisp.h"
@@ -166,6 +167,63 @@ TEST_F(RaceRoadTest, OneTrainCourseModeRaceRunsOnTheCpuDriver) {
     app.Press(kKeyCamera);  // no human player: the camera stays
     const s32 mode = mgr->GetCameraState(0)->m_nMode;
     EXPECT_TRUE(mode == 0 || mode == 5 || mode == 6) << mode;
+}
+
+TEST_F(RaceRoadTest, CamerasWithoutPlacementKeepTheirVectorsAndTrainsOutsideTheRaceStop) {
+    RaceApp app(Race(1, 2, 0, 2));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
+    app.Frame();
+    cVant_Mgr* mgr = app.Manager();
+    cVant_Game* game = app.Race()->GetView(0)->GetGame();
+    cCameraState* camera = mgr->GetCameraState(0);
+    ScopedFatalThrow fatal;
+    for (s32 mode : {3, 8, 9}) {
+        camera->SetMode(mode, 0);
+        camera->SetVectors(10.0f, 20.0f, 30.0f, 10.0f, 20.0f, 40.0f);
+        game->UpdateViewCamera(1.0f);
+        EXPECT_EQ(camera->m_Eye.z, 30.0f) << "mode " << mode;
+        EXPECT_EQ(camera->m_LookAt.z, 40.0f) << "mode " << mode;
+        EXPECT_EQ(camera->m_nMode, mode);
+    }
+    camera->SetMode(0, 0);
+    camera->SetEvent(7, 0, 30.0f);
+    EXPECT_THROW(game->UpdateViewCamera(1.0f), FatalError) << "an event train outside the race";
+    camera->SetMode(1, 0);
+    camera->m_nTargetTrain = 2;
+    EXPECT_THROW(game->UpdateViewCamera(1.0f), FatalError) << "a target train outside the race";
+    camera->m_nTargetTrain = 0;
+    game->UpdateViewCamera(1.0f);
+
+    // A view kind the game does not know shows the whole view.
+    mgr->SetViewKind(0, 9);
+    Rect2D<f32> rect;
+    game->GetViewRect(&rect);
+    EXPECT_EQ(rect.x, 0.0f);
+    EXPECT_EQ(rect.y, 0.0f);
+    EXPECT_EQ(rect.w, 1280.0f);
+    EXPECT_EQ(rect.h, 720.0f);
+    mgr->SetViewKind(0, 3);
+    game->GetViewRect(&rect);
+    EXPECT_EQ(rect.x, 1280.0f - 320.0f - 20.0f);
+    EXPECT_EQ(rect.y, 20.0f);
+    mgr->SetViewKind(0, 2);
+}
+
+TEST_F(RaceRoadTest, OneTrainRaceKeepsItsGoalTrainForTheGoalCamera) {
+    RaceApp app(Race(3, 1, 0, 1));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
+    app.Frame();
+    cVant_Mgr* mgr = app.Manager();
+    mgr->SetGoal(0);
+    mgr->SetRaceResult(0);
+    EXPECT_EQ(mgr->GetGoalTrain(), 0);
+    ScopedFatalThrow fatal;
+    cCameraState* camera = mgr->GetCameraState(0);
+    camera->SetMode(0, 0);
+    app.Race()->GetView(0)->GetGame()->UpdateViewCamera(1.0f);
+    EXPECT_EQ(camera->m_nMode, 5) << "the goal camera took over";
 }
 
 }  // namespace
