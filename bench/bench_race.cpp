@@ -1,6 +1,7 @@
-// A settled race frame: the real application on the generated packs, headless, a six-train
-// course-mode race on the first story course run by the CPU driver, timed per whole frame
-// (race update and the three draw passes) once the loading is over and the count-down has run.
+// A settled race frame: the real application on the generated packs, headless, a course-mode
+// race of one and of three trains on the title's course (the course whose sample data gives
+// every start a CPU route) run by the CPU driver, timed per whole frame (race update and the
+// three draw passes) once the loading is over and the count-down has run.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -37,7 +38,7 @@ void RaceFrame(benchmark::State& state) {
     unsetenv("VANT_INPUT");
     cRoadRace race;
     race.kind = 3;
-    race.map = 2;
+    race.map = 1;
     race.story = 0;
     race.trains = static_cast<s32>(state.range(0));
     CSceneRoadMenu::SetRace(race);
@@ -65,4 +66,4 @@ void RaceFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(RaceFrame)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(RaceFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
