@@ -4,12 +4,19 @@
 // both players' pads; a one-train course-mode race run by the CPU driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "Core/cGameObjMgr.h"
 #include "Core/cScene3D.h"
 #include "Core/cVant_Game.h"
 #include "RaceRoad.h"
 #include "support/FatalCatcher.h"
 #include "Scene/SceneVant.h"
+#include "vant/MapData.h"
 #include "vant/TrainState.h"
 #include "vant/cRaceDisp.h"
 #include "vant/cVant_Mgr.h"
@@ -216,14 +223,78 @@ TEST_F(RaceRoadTest, OneTrainRaceKeepsItsGoalTrainForTheGoalCamera) {
     ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
     app.Frame();
     cVant_Mgr* mgr = app.Manager();
+    ScopedFatalThrow fatal;
+    EXPECT_THROW(mgr->BuildRace(), FatalError) << "a race not torn down";
     mgr->SetGoal(0);
     mgr->SetRaceResult(0);
     EXPECT_EQ(mgr->GetGoalTrain(), 0);
-    ScopedFatalThrow fatal;
     cCameraState* camera = mgr->GetCameraState(0);
     camera->SetMode(0, 0);
     app.Race()->GetView(0)->GetGame()->UpdateViewCamera(1.0f);
     EXPECT_EQ(camera->m_nMode, 5) << "the goal camera took over";
+}
+
+// The files a race asks the loader for, in the order of its requests: per train its car
+// models, bogie, the two shared track models, extras, option parts, lights and the nine streams,
+// then the two shared models, the course music and the eight race sounds.
+std::vector<std::string> ExpectedRaceRequests(cVant_Mgr* mgr) {
+    std::vector<std::string> names;
+    auto text = [](const char* s) { return std::string(s ? s : ""); };
+    const std::string suffix = text(mgr->GetMapData()->m_pCarSuffix);
+    for (s32 t = 0; t < mgr->GetTrainCount(); ++t) {
+        const cFormationInfo* f = mgr->GetFormationInfo(t);
+        for (s32 k = 0; k < 3; ++k) names.push_back(text(f->m_Kind[k].m_pBodyModel));
+        for (s32 k = 0; k < 3; ++k) names.push_back(text(f->m_Kind[k].m_pCollisionModel));
+        names.push_back(text(f->m_pBogieModel));
+        names.push_back("Track_Drift.smf");
+        names.push_back("Track_Out.smf");
+        for (s32 j = 0; j < f->m_ExtraCount; ++j) names.push_back(text(f->m_ppExtraModel[j]));
+        for (s32 k = 0; k < 3; ++k) names.push_back(text(f->m_pName) + "_" + std::to_string(k) + "_" + suffix + ".smf");
+        for (s32 j = 0; j < f->m_HeadLightCount; ++j) {
+            names.push_back(text(f->m_pHeadLight[j].m_pPictureA));
+            names.push_back(text(f->m_pHeadLight[j].m_pPictureB));
+        }
+        for (s32 k = 0; k < f->m_TailLampCount; ++k) {
+            names.push_back(text(f->m_pTailLamp[k].m_pPictureA));
+            names.push_back(text(f->m_pTailLamp[k].m_pPictureB));
+            names.push_back(text(f->m_ppTailLampModel[k]));
+        }
+        names.push_back(text(f->m_pRunStream));
+        names.push_back("Bridge_Run.ogg");
+        names.push_back("humikiri.ogg");
+        names.push_back(text(f->m_pStream1));
+        for (s32 k = 0; k < 5; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%02d.ogg", text(f->m_pNotchStem).c_str(), k);
+            names.push_back(name);
+        }
+    }
+    for (const char* shared : {"arc00.smf", "WheelFire00.smf"}) names.push_back(shared);
+    names.push_back(text(mgr->GetMapData()->m_pBgmName));
+    for (const char* sound : {"BREAKE.wav", "HURANGE.wav", "clash00.wav", "clash01.wav", "clash02.wav",
+                              "BREAKE_OUT00.wav", "BREAKE_OUT01.wav", "BREAKE_OUT02.wav"}) {
+        names.push_back(sound);
+    }
+    return names;
+}
+
+TEST_F(RaceRoadTest, RaceRequestsEveryTrainsFilesInOrder) {
+    RaceApp app(Race(1, 3, 1, 3));
+    testing::internal::CaptureStdout();
+    const bool started = app.Start() && app.RunUntilRacing(kLoadLimit);
+    std::istringstream out(testing::internal::GetCapturedStdout());
+    ASSERT_TRUE(started);
+    std::vector<std::string> pushed;
+    const std::string mark = "CResourceManager : PUSH [";
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind(mark, 0) == 0) pushed.push_back(line.substr(mark.size(), line.size() - mark.size() - 1));
+    }
+    const std::vector<std::string> expected = ExpectedRaceRequests(app.Manager());
+    ASSERT_GE(expected.size(), 3u * 30u);
+    auto first = std::search(pushed.begin(), pushed.end(), expected.begin(), expected.begin() + 1);
+    ASSERT_NE(first, pushed.end());
+    ASSERT_GE(pushed.end() - first, std::ptrdiff_t(expected.size()));
+    EXPECT_EQ(std::vector<std::string>(first, first + std::ptrdiff_t(expected.size())), expected);
 }
 
 }  // namespace
