@@ -397,10 +397,17 @@ void CSceneVant::Draw3() {
 }
 
 void CSceneVant::DrawReplayInfo() {
-    if (m_pGameMgr->TestFlag(kStateReplayLocked) || !m_pReplay) {
+    if (m_pGameMgr->TestFlag(kStateReplayLocked) || !m_pReplay || !m_pReplay->GetData()) {
         return;
     }
+    cReplayData* data = m_pReplay->GetData();
+    // A race of one train has no train 1: its line shows zeros.
+    const cInputRecord none{};
+    const cInputRecord& first = data->GetTrainCount() > 0 ? data->GetLastEvent(0)->m_Masks : none;
+    const cInputRecord& second = data->GetTrainCount() > 1 ? data->GetLastEvent(1)->m_Masks : none;
     GetRenderer()->PrintDebugText(10, 10, cArgbColor(255, 255, 255, 255),
-                                  "frame:%3.2f %d\nput:%04d cnt:%04d pul:%04d\nput:%04d cnt:%04d pul:%04d\n", 0.0, 0,
-                                  0, 0, 0, 0, 0, 0);
+                                  "frame:%3.2f %d\nput:%04d cnt:%04d pul:%04d\nput:%04d cnt:%04d pul:%04d\n",
+                                  f64(data->GetClock()), data->GetCursor(), s32(first.m_nPushed), s32(first.m_nHeld),
+                                  s32(first.m_nReleased), s32(second.m_nPushed), s32(second.m_nHeld),
+                                  s32(second.m_nReleased));
 }
