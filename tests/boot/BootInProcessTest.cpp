@@ -164,7 +164,7 @@ TEST_F(BootInProcess, EveryTargetNotYetInTheGameStopsNamingItsScene) {
     const struct {
         s32 id;
         const char* name;
-    } cases[] = {{3, "CSceneVant_Title"}, {6, "CSceneVant"}, {7, "CSceneVant"}};
+    } cases[] = {{3, "CSceneVant_Title"}};
     for (const auto& c : cases) {
         try {
             CSceneLoad_Vant::CreateNextScene(&app, c.id);

@@ -19,8 +19,9 @@ namespace {
 
 const cArgbColor kWhite(255, 255, 255, 255);
 const cArgbColor kBlack(0, 0, 0, 255);
-// The race is not built yet: the loading scene of the race stops with this.
-const char kRaceNotYet[] = "CSceneVant";
+// The race build starts on the hand-off; the selection's small packs have no course file, so it
+// stops there.
+const char kRaceBuildStop[] = "ファイルが読み込めませんでした";
 
 struct Road {
     const char* name;
@@ -118,7 +119,7 @@ TEST_P(SelectRoad, WritesTheRaceSetUpAndLeavesForTheRaceBehindWhite) {
     road.drive(*this);
     ASSERT_FALSE(HasFatalFailure());
     const std::string stop = RunToHandOff();
-    EXPECT_NE(stop.find(kRaceNotYet), std::string::npos) << stop;
+    EXPECT_EQ(stop, kRaceBuildStop);
     EXPECT_EQ(NextSceneId(), kSceneRaceBuild);
     EXPECT_EQ(LastFadeColour(), kWhite);
 

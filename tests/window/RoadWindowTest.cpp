@@ -69,7 +69,7 @@ TEST_F(RoadWindowTest, AStoryRaceCountsDownRunsPausesAndQuits) {
     ASSERT_EQ(count.width, 1280) << Diagnose(run);
     ASSERT_EQ(speed.width, 1280);
     ASSERT_EQ(pause.width, 1280);
-    EXPECT_GT(count.CountLit(0, 360, 1280, 360), 200000) << "the course below";
+    EXPECT_GT(speed.CountLit(0, 360, 1280, 360), 200000) << "the course below";
     EXPECT_GT(count.CountChanged(speed, kMeterX, kMeterY, kMeterSize, kMeterSize), 200) << "the needle moved";
     EXPECT_GT(count.CountChanged(speed, 0, 0, 1280, 720), 100000) << "the signal gone, blur and focus lines";
     EXPECT_GT(speed.CountChanged(pause, 350, 200, 580, 320), 50000) << "the pause menu over the view";
