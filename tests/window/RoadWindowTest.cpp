@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +62,7 @@ TEST_F(RoadWindowTest, AStoryRaceCountsDownRunsPausesAndQuits) {
                               "640 0 0xD0 down\n642 0 0xD0 up\n660 0 0x2C down\n662 0 0x2C up\n";
     WindowRunOptions options = Road(900, {"race", "--kind", "1", "--map", "2", "--story", "0", "--trains", "2"}, input);
     options.shots = "150:" + PathOf("count.png") + ",500:" + PathOf("speed.png") + ",620:" + PathOf("pause.png");
+    options.audioFile = PathOf("sound.raw");
     const WindowRunResult run = RunInWindow(options);
     ASSERT_TRUE(run.exited) << Diagnose(run);
     EXPECT_EQ(run.status, 0) << Diagnose(run);
@@ -73,6 +76,9 @@ TEST_F(RoadWindowTest, AStoryRaceCountsDownRunsPausesAndQuits) {
     EXPECT_GT(count.CountChanged(speed, kMeterX, kMeterY, kMeterSize, kMeterSize), 200) << "the needle moved";
     EXPECT_GT(count.CountChanged(speed, 0, 0, 1280, 720), 100000) << "the signal gone, blur and focus lines";
     EXPECT_GT(speed.CountChanged(pause, 350, 200, 580, 320), 50000) << "the pause menu over the view";
+    int loudest = 0;
+    for (const std::int16_t sample : ReadSamples(PathOf("sound.raw"))) loudest = std::max(loudest, std::abs(int(sample)));
+    EXPECT_GT(loudest, 1000) << "the race is heard: beeps, music, train sounds";
 }
 
 TEST_F(RoadWindowTest, ATwoScreenRaceShowsBothViews) {
