@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -232,6 +234,59 @@ TEST_F(RaceRoadTest, OneTrainRaceKeepsItsGoalTrainForTheGoalCamera) {
     camera->SetMode(0, 0);
     app.Race()->GetView(0)->GetGame()->UpdateViewCamera(1.0f);
     EXPECT_EQ(camera->m_nMode, 5) << "the goal camera took over";
+}
+
+// Train 0's speed and notch at every race frame from the start until the pause button.
+struct DriveTrace {
+    std::map<s32, std::pair<f32, s32>> frames;
+    bool replayFile = false;
+};
+
+// A story race recorded from the pads (power, then brakes), or played back from its file with no
+// input; either way paused and quit after `length` race frames.
+DriveTrace RunRecordedRace(const char* direction, bool drive) {
+    cRoadRace race = Race(1, 2, 0, 2);
+    race.replay = direction;
+    RaceApp app(race);
+    DriveTrace trace;
+    if (!app.Start() || !app.RunUntilRacing(kLoadLimit)) return trace;
+    cVant_Mgr* mgr = app.Manager();
+    auto step = [&](s32 key) {
+        if (key) app.SetKey(0, key, true);
+        app.Frame();
+        CSceneVant* scene = app.Race();
+        if (scene) {
+            const cTrainState* state = mgr->GetTrainState(0);
+            trace.frames[scene->GetRaceFrames()] = {state->m_Speed, state->m_Notch};
+        }
+        if (key) app.SetKey(0, key, false);
+    };
+    for (s32 i = 0; i < 260; ++i) step(drive && i >= 200 ? kKeyPower : 0);
+    for (s32 i = 0; i < 40; ++i) step(drive ? kKeyBrake : 0);
+    for (s32 i = 0; i < 20; ++i) step(0);
+    app.Press(kKeyPause);
+    for (s32 i = 0; i < 30; ++i) app.Frame();
+    app.Press(kKeyDown);
+    app.Press(kKeyPower);
+    for (s32 i = 0; i < 200 && !app.HandedOver(); ++i) app.Frame();
+    trace.replayFile = std::filesystem::exists("Replay_VS_8200.dat");
+    return trace;
+}
+
+TEST_F(RaceRoadTest, ARecordedRaceIsPlayedBackAsItWasDriven) {
+    const DriveTrace recorded = RunRecordedRace("record", true);
+    ASSERT_TRUE(recorded.replayFile) << "the recording is written when the race ends";
+    const DriveTrace played = RunRecordedRace("play", false);
+    ASSERT_FALSE(recorded.frames.empty());
+    bool moved = false;
+    for (const auto& [frame, values] : recorded.frames) {
+        auto it = played.frames.find(frame);
+        ASSERT_NE(it, played.frames.end()) << "race frame " << frame;
+        EXPECT_EQ(it->second.first, values.first) << "speed at race frame " << frame;
+        EXPECT_EQ(it->second.second, values.second) << "notch at race frame " << frame;
+        moved = moved || values.first > 0.0f;
+    }
+    EXPECT_TRUE(moved) << "the recording drove the train";
 }
 
 // The files a race asks the loader for, in the order of its requests: per train its car
