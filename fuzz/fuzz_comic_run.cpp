@@ -1,7 +1,9 @@
 // A story script runner over arbitrary script files: every input is read and then run for a
-// number of frames against a small race whose trains answer every question, with the skip and
-// decide buttons pushed in turn. Every input runs or ends in the game's fatal assertion, never
-// in a read past the command list, a command's operands or the runner's actors and slots.
+// number of frames against a small race whose trains answer every question and accept every
+// race command, with a race view and its session's formations, a screen fade and the comic
+// script manager's cut-in list and message window, and drawn.
+// Every input runs or ends in the game's fatal assertion, never in a read past the command
+// list, a command's operands or the runner's actors and slots.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,11 +12,17 @@
 #include "Core/Assert.h"
 #include "Core/ComicScriptFile.h"
 #include "Core/cComicRaceQuery.h"
+#include "Core/ScreenController.h"
 #include "Core/cComicScript.h"
+#include "Core/cScene3D.h"
 #include "Core/cFileBytes.h"
+#include "Core/cResRequest.h"
 #include "Engine/Headless.h"
 #include "GlobalAccess.h"
+#include "Core/cVant_Game.h"
+#include "vant/cReplay.h"
 #include "vant/cVant_Mgr.h"
+#include "vant/cVant_Train.h"
 
 namespace {
 
@@ -73,6 +81,15 @@ public:
         *point = 100 + train;
     }
     void SetTrainSpeed(cVant_Mgr* mgr, s32 train, f32) override { Check(mgr, train); }
+    void ComposeView(cVant_Mgr*, const Rect2D<f32>&, const Rect2D<f32>&, Engine::ITexture*, f32, u8, u8) override {}
+    // The race display, the captions and the formations accept every request.
+    void PlaySignal(cRaceDisp*, u8) override {}
+    void PlayGoal(cRaceDisp*) override {}
+    void SkipStationToLast(cStationNameDisp*, s32) override {}
+    void ChangeTrackLeft(cVant_Train*, s32, u32) override {}
+    void ChangeTrackCommand(cVant_Train*, s32) override {}
+    void PlaceOnRail(cVant_Train*, const cRailPos&) override {}
+    void SetTrainStateFlag(cVant_Mgr*, cVant_Train*, s32, u32, bool) override {}
 
 private:
     static void Check(cVant_Mgr* mgr, s32 train) { mgr->GetTrainState(train); }
@@ -85,10 +102,27 @@ public:
         m_pDevice = m_pCore->CreateGraphicsDevice(0);
         m_pRenderer = m_pDevice->CreateRenderer(0, 1);
         m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
+        m_pFont = Engine::Headless::CreateFixedFont(m_pRenderer, 16, 8, 16, 20, 14);
+        m_pScreenController = new CScreenController(m_pRenderer);
         m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
         cGlobalAccess::SetGameManager(m_pGameManager);
+        m_pGameManager->CreateComicMgr();
+        m_View.Clear();
+        m_View.m_pRenderTarget = m_pRenderer->CreateRenderTarget(320, 180, 4);
+        // View 0's race session holds three formations of two cars without actors.
+        for (cVant_Train& train : m_Trains) train.CreateCars(2);
+        m_pGame = new cVant_Game(m_Trains, 3);
+        m_View.m_pGame = m_pGame;
+        m_pGameManager->SetSceneView(0, &m_View);
+        m_pGameManager->SetReplay(&m_Replay);
+        m_pGameManager->CreateTrainSoundMgr();
         m_fFrameTime = 1.0f / 60.0f;
     }
+
+    cSceneView m_View{};
+    cVant_Train m_Trains[3];
+    cVant_Game* m_pGame = nullptr;
+    cReplay m_Replay;
 };
 
 }  // namespace
@@ -111,7 +145,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.Load(&file, "Comic001.bin");
         ComicScriptFile::Read(bytes, 0, 1, script.GetData(), &sink);
         script.Restart(size & 1 ? 1 : 0);
-        for (s32 frame = 0; frame < 64; ++frame) script.Update(frame & 8 ? 0.25f : 1.0f);
+        // Stand-ins for the race display and the station captions, which only the race query uses.
+        static int displayStandIn = 0;
+        script.SetRaceDisp(reinterpret_cast<cRaceDisp*>(&displayStandIn));
+        script.SetStationDisp(reinterpret_cast<cStationNameDisp*>(&displayStandIn));
+        Engine::IRenderer* renderer = app->GetRenderer();
+        for (s32 frame = 0; frame < 64; ++frame) {
+            script.Update(frame & 8 ? 0.25f : 1.0f);
+            // Each frame ends, so that the recorded drawing does not pile up across inputs.
+            renderer->BeginFrame();
+            script.Draw();
+            renderer->EndFrame();
+        }
     } catch (const FatalStop&) {
     }
     return 0;

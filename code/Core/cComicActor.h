@@ -116,6 +116,8 @@ public:
     f32 GetWidth() const { return m_SizeTween.GetX(); }
     f32 GetHeight() const { return m_SizeTween.GetY(); }
     void SetBlur(u8 on) { m_bBlur = on; }
+    u8 GetBlur() const { return m_bBlur; }
+    f32 GetBlurSpeed() const { return m_BlurSpeed.GetValue(); }
     void BlurSpeedTo(s32 type, f32 speed, f32 time) { m_BlurSpeed.Start(type, speed, time); }
 
 private:

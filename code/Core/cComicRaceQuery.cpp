@@ -4,15 +4,20 @@
 
 #include "Core/Assert.h"
 #include "vant/MapData.h"
+#include "vant/TrainState.h"
+#include "vant/cRaceDisp.h"
+#include "vant/cTrainCar.h"
 #include "vant/cVant_Mgr.h"
+#include "vant/cVant_Train.h"
 
-// The answers below that the race does not give yet stop with "未実装": the train and car
-// records, the script's hold on a train's speed and the view composition arrive with the race
-// session and its trains.
+// The train facts come from the train and car records of the game manager, the signal and the
+// banner from the race display. What the station captions and the formations do not offer yet
+// stops with "未実装"; the camera states' operations are carried out on their records here.
 
 namespace {
 
 const char kNotBuilt[] = "未実装";
+constexpr s32 kEventCameraMode = 11;
 
 cComicRaceQuery g_Game;
 cComicRaceQuery* g_pQuery = &g_Game;
@@ -22,9 +27,6 @@ cMapData* RequireCourse(cVant_Mgr* mgr) {
     VANT_ASSERT(course != nullptr, "ポインタがNULLです");
     return course;
 }
-
-// The train's state record, for its index check.
-void RequireTrain(cVant_Mgr* mgr, s32 train) { mgr->GetTrainState(train); }
 
 }  // namespace
 
@@ -40,60 +42,43 @@ s32 cComicRaceQuery::GetCheckPointCount(cVant_Mgr* mgr) { return RequireCourse(m
 
 s32 cComicRaceQuery::GetCheckPointComic(cVant_Mgr* mgr, s32 i) { return RequireCourse(mgr)->GetCheckPoint(i)->m_nComic; }
 
-s32 cComicRaceQuery::GetCarCount(cVant_Mgr* mgr, s32 train) {
-    RequireTrain(mgr, train);
-    VANT_FATAL(kNotBuilt);
-}
+s32 cComicRaceQuery::GetCarCount(cVant_Mgr* mgr, s32 train) { return mgr->GetTrainState(train)->m_CarCount; }
 
-Engine::Math::Vector3D cComicRaceQuery::GetCarPosition(cVant_Mgr* mgr, s32 train, s32) {
-    RequireTrain(mgr, train);
-    VANT_FATAL(kNotBuilt);
+Engine::Math::Vector3D cComicRaceQuery::GetCarPosition(cVant_Mgr* mgr, s32 train, s32 car) {
+    return mgr->GetTrainState(train)->GetCarRailPos(car)->m_Position;
 }
 
 Engine::Math::Vector3D cComicRaceQuery::GetLastCarPosition(cVant_Mgr* mgr, s32 train) {
-    RequireTrain(mgr, train);
-    VANT_FATAL(kNotBuilt);
+    return mgr->GetTrainState(train)->GetLastCarRailPos()->m_Position;
 }
 
-Engine::Math::Vector3D cComicRaceQuery::GetCarTailPoint(cVant_Mgr* mgr, s32 train, s32) {
-    RequireTrain(mgr, train);
-    VANT_FATAL(kNotBuilt);
+Engine::Math::Vector3D cComicRaceQuery::GetCarTailPoint(cVant_Mgr* mgr, s32 train, s32 car) {
+    return mgr->GetTrainState(train)->GetCarState(car)->m_TailMatrix[1].GetTranslation();
 }
 
-bool cComicRaceQuery::TestCarFlag(cVant_Mgr* mgr, s32 train, s32, u32) {
-    RequireTrain(mgr, train);
-    VANT_FATAL(kNotBuilt);
+bool cComicRaceQuery::TestCarFlag(cVant_Mgr* mgr, s32 train, s32 car, u32 bits) {
+    return mgr->GetTrainState(train)->GetCarState(car)->TestFlag(bits);
 }
 
-bool cComicRaceQuery::TestTrainFlag(cVant_Mgr* mgr, s32 train, u32) {
-    RequireTrain(mgr, train);
-    VANT_FATAL(kNotBuilt);
+bool cComicRaceQuery::TestTrainFlag(cVant_Mgr* mgr, s32 train, u32 bits) {
+    return mgr->GetTrainState(train)->TestFlag(bits);
 }
 
-s32 cComicRaceQuery::GetBrakeNotch(cVant_Mgr* mgr, s32 train) {
-    RequireTrain(mgr, train);
-    VANT_FATAL(kNotBuilt);
+s32 cComicRaceQuery::GetBrakeNotch(cVant_Mgr* mgr, s32 train) { return mgr->GetTrainState(train)->m_BrakeNotch; }
+
+s32 cComicRaceQuery::GetDerailedCars(cVant_Mgr* mgr, s32 train) { return mgr->GetTrainState(train)->m_DerailedCars; }
+
+f32 cComicRaceQuery::GetCarLastStep(cVant_Mgr* mgr, s32 train, s32 car) {
+    return mgr->GetTrainState(train)->GetCarState(car)->m_LastStep;
 }
 
-s32 cComicRaceQuery::GetDerailedCars(cVant_Mgr* mgr, s32 train) {
-    RequireTrain(mgr, train);
-    VANT_FATAL(kNotBuilt);
+void cComicRaceQuery::GetHeadRail(cVant_Mgr* mgr, s32 train, s32* rail, s32* point) {
+    const cRailPos& pos = mgr->GetTrainState(train)->GetCarState(0)->m_Track[0].m_Bogie[0].m_FrontRailPos;
+    *rail = pos.m_nRail;
+    *point = pos.m_nLanePoint;
 }
 
-f32 cComicRaceQuery::GetCarLastStep(cVant_Mgr* mgr, s32 train, s32) {
-    RequireTrain(mgr, train);
-    VANT_FATAL(kNotBuilt);
-}
-
-void cComicRaceQuery::GetHeadRail(cVant_Mgr* mgr, s32 train, s32*, s32*) {
-    RequireTrain(mgr, train);
-    VANT_FATAL(kNotBuilt);
-}
-
-void cComicRaceQuery::SetTrainSpeed(cVant_Mgr* mgr, s32 train, f32) {
-    RequireTrain(mgr, train);
-    VANT_FATAL(kNotBuilt);
-}
+void cComicRaceQuery::SetTrainSpeed(cVant_Mgr* mgr, s32 train, f32 speed) { mgr->SetSpeed(train, speed); }
 
 void cComicRaceQuery::SetViewCamera(cVant_Mgr* mgr, Engine::Math::Vector3D eye, Engine::Math::Vector3D target) {
     cCameraState* camera = mgr->GetCameraState(0);
@@ -116,3 +101,46 @@ void cComicRaceQuery::ComposeView(cVant_Mgr* mgr, const Rect2D<f32>&, const Rect
     mgr->GetSceneView(0);
     VANT_FATAL(kNotBuilt);
 }
+
+void cComicRaceQuery::PlaySignal(cRaceDisp* disp, u8 alternate) { disp->PlaySignal(alternate != 0); }
+
+void cComicRaceQuery::PlayGoal(cRaceDisp* disp) { disp->PlayGoal(); }
+
+void cComicRaceQuery::SkipStationToLast(cStationNameDisp*, s32) { VANT_FATAL(kNotBuilt); }
+
+void cComicRaceQuery::SetCameraMode(cCameraState* camera, s32 mode, s32 subMode) {
+    camera->m_nMode = mode;
+    camera->m_nSubMode = subMode;
+}
+
+void cComicRaceQuery::SetEventCamera(cCameraState* camera, s32 index, s32 cameraKind, s32 targetKind) {
+    VANT_ASSERT(index >= 0 && index <= 2, "エラー");
+    camera->m_nSavedMode = camera->m_nMode;
+    camera->m_nSavedSubMode = camera->m_nSubMode;
+    camera->m_nMode = kEventCameraMode;
+    camera->m_nEventTrain = index;
+    camera->m_nSubMode = cameraKind;
+    camera->m_nEventParam = targetKind;
+    camera->ResetTweens();
+}
+
+void cComicRaceQuery::RestoreCameraDefaults(cCameraState* camera) {
+    camera->m_nMode = camera->m_nSavedMode;
+    camera->m_nSubMode = camera->m_nSavedSubMode;
+}
+
+void cComicRaceQuery::StartCameraTween(cCameraState* camera, s32 k, f32 target, f32 time, s32 easing) {
+    camera->m_Tween[k].Start(easing, target, time);
+}
+
+void cComicRaceQuery::ChangeTrackLeft(cVant_Train*, s32, u32) { VANT_FATAL(kNotBuilt); }
+
+void cComicRaceQuery::ChangeTrackCommand(cVant_Train*, s32) { VANT_FATAL(kNotBuilt); }
+
+void cComicRaceQuery::PlaceOnRail(cVant_Train*, const cRailPos&) { VANT_FATAL(kNotBuilt); }
+
+void cComicRaceQuery::SetTrainStateFlag(cVant_Mgr* mgr, cVant_Train*, s32 t, u32 bits, bool on) {
+    mgr->GetTrainState(t)->SetFlag(bits, on);
+}
+
+Engine::ISceneActor* cComicRaceQuery::GetCarBodyActor(cTrainCar* car) { return car->m_pBodyActor; }

@@ -11,6 +11,12 @@
 #include "Engine/Engine.h"
 
 class cVant_Mgr;
+class cCameraState;
+class cRaceDisp;
+class cStationNameDisp;
+class cTrainCar;
+class cVant_Train;
+struct cRailPos;
 
 class cComicRaceQuery {
 public:
@@ -63,4 +69,30 @@ public:
     // second sprite mode when `altDraw` is set.
     virtual void ComposeView(cVant_Mgr* mgr, const Rect2D<f32>& destination, const Rect2D<f32>& source,
                              Engine::ITexture* view, f32 speed, u8 blur, u8 altDraw);
+
+    // ---- what the race-control commands ask of the race, one call each ----
+    // The race display plays its start signal (anime 0, or anime 2 when `alternate`).
+    virtual void PlaySignal(cRaceDisp* disp, u8 alternate);
+    // The race display plays its finish banner (once per display).
+    virtual void PlayGoal(cRaceDisp* disp);
+    // Station caption `i` of the array jumps to the course's last station.
+    virtual void SkipStationToLast(cStationNameDisp* captions, s32 i);
+    // A camera state's mode and sub-mode.
+    virtual void SetCameraMode(cCameraState* camera, s32 mode, s32 subMode);
+    // The camera state follows event camera `index` (0..2; else "エラー") with the two kinds.
+    virtual void SetEventCamera(cCameraState* camera, s32 index, s32 cameraKind, s32 targetKind);
+    // The mode and sub-mode saved when the event camera was set come back.
+    virtual void RestoreCameraDefaults(cCameraState* camera);
+    // Camera tween k (0 the push of the head car's camera points, 1..3 the turns about X, Y, Z).
+    virtual void StartCameraTween(cCameraState* camera, s32 k, f32 target, f32 time, s32 easing);
+    // One step of a change to the left track from car `car`.
+    virtual void ChangeTrackLeft(cVant_Train* train, s32 car, u32 option);
+    // The turn and hop of a one-bogie train: above 0 right, below 0 left, 0 back to straight.
+    virtual void ChangeTrackCommand(cVant_Train* train, s32 direction);
+    // The head car stands at `pos`, the other cars behind it.
+    virtual void PlaceOnRail(cVant_Train* train, const cRailPos& pos);
+    // Bits of the flag word of train `train`, race train t.
+    virtual void SetTrainStateFlag(cVant_Mgr* mgr, cVant_Train* train, s32 t, u32 bits, bool on);
+    // The car's body actor; null when it has none.
+    virtual Engine::ISceneActor* GetCarBodyActor(cTrainCar* car);
 };

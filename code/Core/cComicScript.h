@@ -19,6 +19,11 @@ class cVant_Mgr;
 class cRaceDisp;
 class cStationNameDisp;
 class cComicRaceQuery;
+class cFVT;
+class cGameObjMgr;
+class cCameraState;
+class cComicScriptMgr;
+class cVant_Train;
 
 enum : u32 {
     COMIC_FLG_START = 0x1,     // started (Restart); with END clear it runs and draws
@@ -102,6 +107,54 @@ public:
     bool IsOnRail(s32 train, s32 rail, s32 point);
     void AllowSkip(s32 on);
 
+    // ---- what the picture, camera, sound and screen commands use ----
+    // Shows sprite `sprite` of the script on the actor (its picture at its own size) and
+    // unhides it.
+    void ActorShowSprite(s32 actor, s32 sprite);
+    // Makes the actor a visible w x h panel showing race view 0, sized at once.
+    void ActorShowRaceView(s32 actor, s32 w, s32 h);
+    void ActorMoveTo(s32 actor, f32 x, f32 y, f32 time, s32 easing);
+    void ActorFade(s32 actor, f32 from, f32 to, f32 time, s32 easing);
+    void ActorSetFlag(s32 actor, u32 bits, u8 on);
+    // The actor's position, size or alpha still moves.
+    bool IsActorBusy(s32 actor);
+    void HideAllActors();
+    void CameraPanTo(f32 x, f32 y, f32 time, s32 easing);
+    void CameraZoomTo(f32 zoom, f32 time, s32 easing);
+    // The cut-ins of the manager's list, by id.
+    void StartCutIn(s32 id);
+    bool IsCutInDone(s32 id);
+    void StopCutIn(s32 id);
+    void CloseMessageWindow();
+    void PlaySE(s32 effect, s32 channel, u8 flag);
+    void StopSE(s32 effect, s32 channel);
+    bool IsSEDone(s32 effect, s32 channel);
+    void PlayBgm(s32 music, s32 value, f32 volume);
+    void StopBgm(s32 music, f32 time);
+    void FadeBgm(s32 music, f32 target, f32 time);
+    // The race music's volume (0..100) eases to `target` over `time` frames.
+    void SetRaceBgmVolume(f32 target, f32 time);
+    s32 GetRandomSE() const { return m_RandomSe; }
+
+    // ---- what the race-control commands use ----
+    // Sets (on) or clears the bits of every CPU train's behaviour flag word, in train order.
+    void SetCpuFlags(u32 bits, u8 on);
+    // A CPU train's behaviour mode and parameters; human trains and trains outside the race
+    // are left alone.
+    void SetCpuBehaviour(s32 train, s32 mode, const f32 params[8]);
+    void StartSlowMotion(f32 scale, f32 time, f32 hold);
+    // View 0's camera follows event camera `camera` with the two kinds of the command's tables;
+    // a negative kind puts back the camera the event camera replaced.
+    void SetEventCamera(s32 camera, s32 cameraKind, s32 targetKind);
+    void StartLightTween(s32 view, f32 target, f32 time, s32 easing);
+    void TweenViewCameraOffset(f32 target, f32 time, s32 easing);
+    void TweenViewCameraTurnX(f32 target, f32 time, s32 easing);
+    void TweenViewCameraTurnY(f32 target, f32 time, s32 easing);
+    void TweenViewCameraTurnZ(f32 target, f32 time, s32 easing);
+    // Shows or hides mesh 5 of every car body of the train that has the bone `bone`.
+    void ShowCarMesh(s32 train, const char* bone, s32 unused, u8 on);
+    s32 GetRandomSEChannel() const { return m_RandomSeCh; }
+
     // The handler of one command code.
     using Handler = u8 (cComicScript::*)(const COMIC_CMD& cmd, f32 step);
 
@@ -144,6 +197,103 @@ private:
     u8 CmdGotoByButton(const COMIC_CMD& cmd, f32 step);
     bool TestWaitCondition(const COMIC_CMD& cmd);
     void GotoLabel(f32 label);
+
+    // Picture, camera, sound and screen commands.
+    u8 CmdPlayRaceBgm(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCameraMove(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCameraLookAt(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitCamera(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorSprite(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorMove(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorFade(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitActor(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorRaceView(const COMIC_CMD& cmd, f32 step);
+    u8 CmdShowOverlay(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorRaceViewOff(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCameraPan(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCameraZoom(const COMIC_CMD& cmd, f32 step);
+    u8 CmdFadeOverlay(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitOverlay(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitCameraPan(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCutIn(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitCutIn(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCloseMessage(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStopCutIn(const COMIC_CMD& cmd, f32 step);
+    u8 CmdPlaySE(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStopSE(const COMIC_CMD& cmd, f32 step);
+    u8 CmdPlayBgm(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStopBgm(const COMIC_CMD& cmd, f32 step);
+    u8 CmdFadeBgm(const COMIC_CMD& cmd, f32 step);
+    u8 CmdHideActors(const COMIC_CMD& cmd, f32 step);
+    u8 CmdRaceBgmVolume(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSpawnObject(const COMIC_CMD& cmd, f32 step);
+    u8 CmdObjectPosition(const COMIC_CMD& cmd, f32 step);
+    u8 CmdMoveObject(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStopObject(const COMIC_CMD& cmd, f32 step);
+    u8 CmdFade(const COMIC_CMD& cmd, f32 step);
+    u8 CmdPlayObject(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSpawnFreeObject(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTweenObjectX(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTweenObjectY(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTweenObjectZ(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorAltDraw(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorBlur(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorBlurSpeed(const COMIC_CMD& cmd, f32 step);
+    u8 CmdObjectsStopFollowCamera(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorShake(const COMIC_CMD& cmd, f32 step);
+    u8 CmdPlayRandomSE(const COMIC_CMD& cmd, f32 step);
+    u8 CmdActorScale(const COMIC_CMD& cmd, f32 step);
+    u8 CmdWaitRandomSE(const COMIC_CMD& cmd, f32 step);
+
+    // Race-control commands.
+    u8 CmdStartRace(const COMIC_CMD& cmd, f32 step);
+    u8 CmdEndRace(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCameraToView(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStartSignal(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStartSignalAlt(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCpuFlags(const COMIC_CMD& cmd, f32 step);
+    u8 CmdCpuBehaviour(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSlowMotion(const COMIC_CMD& cmd, f32 step);
+    u8 CmdEventCamera(const COMIC_CMD& cmd, f32 step);
+    u8 CmdReplay(const COMIC_CMD& cmd, f32 step);
+    u8 CmdGoal(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSpeedTween(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSetTrainFlags(const COMIC_CMD& cmd, f32 step);
+    u8 CmdLightTween(const COMIC_CMD& cmd, f32 step);
+    u8 CmdViewCameraOffset(const COMIC_CMD& cmd, f32 step);
+    u8 CmdViewCameraTurnX(const COMIC_CMD& cmd, f32 step);
+    u8 CmdViewCameraTurnY(const COMIC_CMD& cmd, f32 step);
+    u8 CmdViewCameraTurnZ(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTrackChangeRight(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTrackChangeLeft(const COMIC_CMD& cmd, f32 step);
+    u8 CmdPlaceOnRail(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSetOutOfRace(const COMIC_CMD& cmd, f32 step);
+    u8 CmdBogieMarkers(const COMIC_CMD& cmd, f32 step);
+    u8 CmdRestartScript(const COMIC_CMD& cmd, f32 step);
+    u8 CmdOpenStory(const COMIC_CMD& cmd, f32 step);
+    u8 CmdOpenMode(const COMIC_CMD& cmd, f32 step);
+    u8 CmdOpenChar(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSaveSystem(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSetTrainFlags2(const COMIC_CMD& cmd, f32 step);
+    u8 CmdHideRaceDisplay(const COMIC_CMD& cmd, f32 step);
+    u8 CmdOpenCourse(const COMIC_CMD& cmd, f32 step);
+    u8 CmdEndSpeedTween(const COMIC_CMD& cmd, f32 step);
+    u8 CmdStopScript(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTrackChange(const COMIC_CMD& cmd, f32 step);
+    u8 CmdSkipStations(const COMIC_CMD& cmd, f32 step);
+    u8 CmdShowCarPart(const COMIC_CMD& cmd, f32 step);
+    u8 CmdTailLampTween(const COMIC_CMD& cmd, f32 step);
+    u8 CmdMoveHuta(const COMIC_CMD& cmd, f32 step);
+    u8 CmdMoveGn(const COMIC_CMD& cmd, f32 step);
+    // The race session of view 0 and its train t.
+    cVant_Train* ViewTrain(s32 t);
+    cCameraState* ViewCamera();
+    cComicScriptMgr* ScriptMgr();
+    void PlaySignal(u8 alternate);
+    // While player 0 holds the decide button, this frame's motion runs at twice the rate.
+    void HurryWhileHeld();
+    cFVT* CutInList();
+    cGameObjMgr* ObjectPool();
 
     cVant_Mgr* m_pGameMgr;
     cRaceDisp* m_pRaceDisp;

@@ -1,9 +1,6 @@
-// The command dispatch of the comic script runner and the commands that steer a script: its
-// end, waits for a button, frames or the real-time clock, labels and jumps, blocks on race
-// facts, script counters and chance, and the wait-until commands that watch the trains with
-// a time-out.
-#include <array>
-
+// The commands that steer a comic script: its end, waits for a button, frames or the
+// real-time clock, labels and jumps, blocks on race facts, script counters and chance, and the
+// wait-until commands that watch the trains with a time-out.
 #include "Core/Assert.h"
 #include "Core/ComicCodes.h"
 #include "Core/cComicRaceQuery.h"
@@ -44,88 +41,6 @@ f64 KmhThreshold(f32 kmh) { return f64(kmh) / 60.0 * f64(1.11f); }
 cComicRaceQuery& Race() { return *cComicRaceQuery::Get(); }
 
 }  // namespace
-
-// Dispatch ----------------------------------------------------------------------------------
-
-cComicScript::Handler cComicScript::FindHandler(s32 code) {
-    struct Entry {
-        s16 m_nCode;
-        Handler m_Handler;
-    };
-    using C = cComicScript;
-    static constexpr Entry kFlow[] = {
-        {ComicCode::End, &C::CmdEnd},
-        {ComicCode::WaitButton, &C::CmdWaitButton},
-        {ComicCode::WaitFrames, &C::CmdWaitFrames},
-        {ComicCode::SkipTarget, &C::CmdSkipTarget},
-        {ComicCode::AllowSkip, &C::CmdAllowSkip},
-        {ComicCode::WaitCpuNear, &C::CmdWaitUntil},
-        {ComicCode::EndWaitCpuNear, &C::CmdMarker},
-        {ComicCode::WaitCpuOrder, &C::CmdWaitUntil},
-        {ComicCode::EndWaitCpuOrder, &C::CmdMarker},
-        {ComicCode::WaitPlayerAction, &C::CmdWaitUntil},
-        {ComicCode::EndWaitPlayerAction, &C::CmdMarker},
-        {ComicCode::IfGoalTrain, &C::CmdIfGoalTrain},
-        {ComicCode::EndIfGoalTrain, &C::CmdMarker},
-        {ComicCode::ResetClock, &C::CmdResetClock},
-        {ComicCode::WaitClock, &C::CmdWaitClock},
-        {ComicCode::WaitDerail, &C::CmdWaitUntil},
-        {ComicCode::EndWaitDerail, &C::CmdMarker},
-        {ComicCode::WaitSpeed, &C::CmdWaitUntil},
-        {ComicCode::EndWaitSpeed, &C::CmdMarker},
-        {ComicCode::AddCounter, &C::CmdAddCounter},
-        {ComicCode::IfCounter, &C::CmdIfCounter},
-        {ComicCode::ElseCounter, &C::CmdMarker},
-        {ComicCode::ElseIfCounter, &C::CmdElseIfCounter},
-        {ComicCode::EndIfCounter, &C::CmdEndIfCounter},
-        {ComicCode::Notify, &C::CmdNotify},
-        {ComicCode::RandomIf, &C::CmdRandomIf},
-        {ComicCode::RandomElse, &C::CmdRandomElse},
-        {ComicCode::RandomEnd, &C::CmdMarker},
-        {ComicCode::WaitEmergencyBrake, &C::CmdWaitUntil},
-        {ComicCode::EndWaitEmergencyBrake, &C::CmdMarker},
-        {ComicCode::WaitTrackChange, &C::CmdWaitUntil},
-        {ComicCode::EndWaitTrackChange, &C::CmdMarker},
-        {ComicCode::IfPlayTime, &C::CmdIfPlayTime},
-        {ComicCode::EndIfPlayTime, &C::CmdMarker},
-        {ComicCode::WaitOnRail, &C::CmdWaitUntil},
-        {ComicCode::EndWaitOnRail, &C::CmdMarker},
-        {ComicCode::Label, &C::CmdMarker},
-        {ComicCode::Goto, &C::CmdGoto},
-        {ComicCode::GotoByFormation, &C::CmdGotoByFormation},
-        {ComicCode::GotoRandom, &C::CmdGotoRandom},
-        {ComicCode::GotoByButton, &C::CmdGotoByButton},
-        {ComicCode::WaitOnRailAny, &C::CmdWaitUntil},
-    };
-    // The handlers cover exactly the flow group of the command table; the picture, sound and
-    // race commands have none yet and stop the runner when they are run.
-    static_assert([] {
-        s32 flowCodes = 0;
-        for (const cComicCode& entry : ComicCodeTable::kCodes) flowCodes += entry.m_nGroup == kComicGroupFlow;
-        if (flowCodes != s32(std::size(kFlow))) return false;
-        // By index, not by pointer: the sanitizer build does not compare addresses at compile time.
-        for (const Entry& e : kFlow) {
-            if (e.m_nCode < 0 || e.m_nCode >= kComicCodeLimit) return false;
-            const s16 k = ComicCodeTable::kIndex[std::size_t(e.m_nCode)];
-            if (k < 0 || ComicCodeTable::kCodes[std::size_t(k)].m_nGroup != kComicGroupFlow) return false;
-        }
-        return true;
-    }());
-    static constexpr std::array<Handler, kComicCodeLimit> kTable = [] {
-        std::array<Handler, kComicCodeLimit> table{};
-        for (const Entry& e : kFlow) table[std::size_t(e.m_nCode)] = e.m_Handler;
-        return table;
-    }();
-    if (FindComicCode(code) == nullptr) return nullptr;
-    return kTable[std::size_t(code)];
-}
-
-u8 cComicScript::Execute(f32 step) {
-    const COMIC_CMD& cmd = Command(m_CmdNo);
-    const Handler handler = FindHandler(cmd.GetCode());
-    VANT_ASSERT(handler != nullptr, "コマンドがありません");
-    return (this->*handler)(cmd, step);
-}
 
 u8 cComicScript::Advance() {
     Next();

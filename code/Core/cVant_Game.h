@@ -206,8 +206,6 @@ private:
     cMapData* RequireMap() const;
     void PoseTrains(f32 dt);
     void TestContacts();
-    void TestContact(s32 a, s32 b);
-    static void MarkContactSide(cTrainState* state, s32 part);
     void UpdateTrainSounds(f32 dt);
     f32 ViewScaledFactor() const;
     f32 ViewFactorA() const;

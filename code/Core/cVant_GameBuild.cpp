@@ -263,7 +263,7 @@ void cVant_Game::PlaceTrainsAtStart() {
         const cStartPosData* start = map->GetStartPos(i);
         Matrix at;
         GetRailMatrix(&at, start->m_Pos.m_nRail, start->m_Pos.m_nLanePoint, 0, 0);
-        m_pTrains[i].PlaceAt(at.GetTranslation(), start->m_Pos);
+        m_pTrains[i].PlaceAt(at.GetTranslation(), &start->m_Pos);
         const cFormationInfo* formation = m_pMgr->GetFormationInfo(i);
         m_pMgr->GetTrainState(i)->SetStartValues(formation->m_GaugeFull, formation->m_PressureFull,
                                                  m_pMgr->GetDriveKind(i));

@@ -12,7 +12,7 @@
 #include "vant/TrainFlags.h"
 #include "vant/TrainState.h"
 #include "vant/cBoneObjMgr.h"
-#include "vant/cStationNameDisp.h"
+#include "vant/cChkStation.h"
 #include "vant/cVant_Mgr.h"
 #include "vant/cVant_Train.h"
 

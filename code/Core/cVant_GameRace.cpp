@@ -97,8 +97,7 @@ void cVant_Game::PoseTrains(f32 dt) {
     Engine::IWorldScene* scene = m_pScene3D->GetScene();
     for (s32 i = 0; i < m_nTrainCount; ++i) {
         m_pTrains[i].UpdatePose(dt);
-        Engine::Math::Vector3D head;
-        scene->AddPointLight(*m_pTrains[i].GetHeadPosition(&head), kHeadLightColor, kHeadLightRange);
+        scene->AddPointLight(m_pTrains[i].GetHeadPosition(), kHeadLightColor, kHeadLightRange);
         cTrainState* state = m_pMgr->GetTrainState(i);
         state->UpdateSpeedFactor();
         state->UpdateContactFactor(dt);
@@ -151,70 +150,10 @@ void cVant_Game::UpdateTrainSounds(f32 dt) {
     }
 }
 
-// Every ordered pair of trains still in the race: train b's head car against the cars of train
-// a; a touch exchanges speeds or crashes the touched car.
+// Every ordered pair of trains still in the race: the second train's head car against the cars
+// of the first; a touch exchanges speeds or crashes the touched car.
 void cVant_Game::TestContacts() {
-    for (s32 a = 0; a < m_nTrainCount; ++a) {
-        for (s32 b = 0; b < m_nTrainCount; ++b) {
-            if (a != b) TestContact(a, b);
-        }
+    if (m_nTrainCount > 0) {
+        cVant_Train::ContactPass(m_pTrains, m_nTrainCount);
     }
-}
-
-void cVant_Game::TestContact(s32 a, s32 b) {
-    cTrainState* stateA = m_pMgr->GetTrainState(a);
-    cTrainState* stateB = m_pMgr->GetTrainState(b);
-    if (stateA->TestFlag(kTrainFlagOut) || stateB->TestFlag(kTrainFlagOut)) {
-        return;
-    }
-    s32 hitCar = -1;
-    s32 otherPart = 0;
-    s32 ownPart = 0;
-    Engine::Math::Vector3D point;
-    cVant_Train& trainA = m_pTrains[a];
-    cVant_Train& trainB = m_pTrains[b];
-    if (trainB.GetCarCount() <= 0) {
-        return;  // a formation without cars touches nothing
-    }
-    if (!trainA.TestContact(trainB.GetCar(0)->GetCollisionActor(), &hitCar, &otherPart, &point, &ownPart)) {
-        return;
-    }
-    if (stateA->GetCarState(hitCar)->GetFactor() < 1.0f) {
-        trainA.GetCar(hitCar)->SetFlag(kCarFlagCrash, true);
-        return;
-    }
-    stateB->SetFlag(kTrainFlagNoTraction, true);
-    const f32 speedA = stateA->m_Speed;
-    const f32 factorA = stateA->m_SpeedFactor;
-    const f32 speedB = stateB->m_Speed;
-    const f32 factorB = stateB->m_SpeedFactor;
-    const bool straddles = stateB->GetCarState(0)->TestFlag(kCarFlagStraddle);
-    if (hitCar == 0 && ownPart == 1) {
-        if (straddles) {
-            MarkContactSide(stateB, otherPart);
-        } else if (speedA * factorA > speedB * factorB) {
-            stateA->SetContactSlow(speedB, factorB);
-            stateB->SetContactFast(speedA, factorA);
-        }
-    } else if (ownPart == 2) {
-        if (stateB->TestFlag(kTrainFlagContactCrash)) {
-            trainA.GetCar(hitCar)->SetFlag(kCarFlagCrash, true);
-        } else if (speedA * factorA < speedB * factorB) {
-            stateA->SetContactFast(speedB, factorB);
-            stateB->SetContactSlow(speedA, factorA);
-        }
-        if (straddles) {
-            MarkContactSide(stateB, otherPart);
-        }
-    }
-}
-
-// The side of the straddling head car that was touched, and its head contact.
-void cVant_Game::MarkContactSide(cTrainState* state, s32 part) {
-    if (part >= 3 && part <= 5) {
-        state->SetFlag(kTrainFlagContactSideA, true);
-    } else if (part >= 6 && part <= 8) {
-        state->SetFlag(kTrainFlagContactSideB, true);
-    }
-    state->SetFlag(kTrainFlagHeadContact, true);
 }

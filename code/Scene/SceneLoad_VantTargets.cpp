@@ -14,11 +14,10 @@
 #include "Scene/Option_Scene.h"
 #include "Scene/SceneLoad_Vant.h"
 #include "Scene/SceneVant_Select.h"
+#include "Scene/SceneVant_Title.h"
 #include "Scene/Scene_RpgBtl.h"
 
-CSceneBase* CSceneLoad_Vant::CreateTitleScene(CApplication*) {
-    VANT_FATAL("タイトルシーン CSceneVant_Title はまだありません");
-}
+CSceneBase* CSceneLoad_Vant::CreateTitleScene(CApplication* app) { return new CSceneVant_Title(app); }
 
 CSceneBase* CSceneLoad_Vant::CreateSelectScene(CApplication* app) { return new CSceneVant_Select(app); }
 

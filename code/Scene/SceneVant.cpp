@@ -18,11 +18,9 @@
 #include "vant/TrainFlags.h"
 #include "vant/TrainState.h"
 #include "vant/cChkStation.h"
-#include "vant/cCourseEventTrigger.h"
 #include "vant/cPlayerInput.h"
 #include "vant/cRaceDisp.h"
 #include "vant/cReplay.h"
-#include "vant/cStationNameDisp.h"
 #include "vant/cVant_Mgr.h"
 
 namespace {

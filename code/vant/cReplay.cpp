@@ -92,8 +92,8 @@ cReplayEvent* cReplayData::GetLastEvent(s32 train) {
 // ---- life ----
 
 cReplay::cReplay(cVant_Mgr* manager)
-    : m_pManager(manager), m_nMode(0), m_pData(nullptr), m_bSpoilt(false), m_nSnapshotCount(0),
-      m_pSnapshots(nullptr) {}
+    : m_pManager(manager), m_nMode(0), m_pData(nullptr), m_bSpoilt(false), m_nFramesAtClock(0), m_nRunsAtClock(0),
+      m_nSnapshotCount(0), m_pSnapshots(nullptr) {}
 
 void cReplay::Create(s32 capacity, u8 trainCount, s32 snapshots) {
     VANT_ASSERT(m_pData == nullptr, kExists);
@@ -101,6 +101,8 @@ void cReplay::Create(s32 capacity, u8 trainCount, s32 snapshots) {
     VANT_ASSERT(m_pData != nullptr, kBuildFailed);
     m_pData->Create(capacity, trainCount);
     m_bSpoilt = false;
+    m_nFramesAtClock = 0;
+    m_nRunsAtClock = 0;
     CreateSnapshots(snapshots);
 }
 
@@ -164,14 +166,50 @@ void cReplay::Step(f32* step) {
     }
 }
 
+// Playback takes the events of one recorded frame as those of one time with rising trains, the
+// first such run at a time for the frame that reached it. Frames of no time (a stop in slow
+// motion) record at the time of the frame before them; so that playback finds their events in
+// the frame they belong to, a frame of no time that changes something first adds an event
+// repeating train 0's masks for every earlier frame at this time that recorded nothing, then
+// one more when its own first train would run on from the run before. A repeat of train 0's
+// masks changes nothing when it is played.
 void cReplay::RecordStep(f32 step) {
     cReplayData* data = GetData();
+    const f32 before = data->m_fClock;
     data->m_fClock += step;
+    if (data->m_fClock != before || m_nFramesAtClock == 0) {
+        m_nFramesAtClock = 1;
+        m_nRunsAtClock = 0;
+    } else {
+        ++m_nFramesAtClock;
+    }
     VANT_ASSERT(m_pManager != nullptr, kNullPointer);
-    for (s32 i = 0; i < m_pManager->GetTrainCount(); ++i) {
+    const s32 trains = m_pManager->GetTrainCount();
+    s32 first = -1;
+    for (s32 i = 0; i < trains && first < 0; ++i) {
+        const cInputRecord* record = m_pManager->GetInputRecord(i);
+        if (!SameMasks(data->GetLastEvent(i)->m_Masks, record->m_nPushed, record->m_nHeld, record->m_nReleased)) {
+            first = i;
+        }
+    }
+    if (first < 0) {
+        return;
+    }
+    if (m_nFramesAtClock > 1) {
+        const cReplayEvent repeat{data->m_fClock, 0, data->GetLastEvent(0)->m_Masks};
+        for (; m_nRunsAtClock < m_nFramesAtClock - 1; ++m_nRunsAtClock) {
+            Append(repeat);
+        }
+        const cReplayEvent* previous = data->m_Events.GetAt(data->m_nCursor - 1);
+        if (previous && previous->m_fTime == data->m_fClock && previous->m_nTrain < first) {
+            Append(repeat);
+        }
+    }
+    for (s32 i = 0; i < trains; ++i) {
         const cInputRecord* record = m_pManager->GetInputRecord(i);
         AddEvent(i, record->m_nPushed, record->m_nHeld, record->m_nReleased);
     }
+    ++m_nRunsAtClock;
 }
 
 bool cReplay::AddEvent(s32 train, u32 pushed, u32 held, u32 released) {
@@ -182,6 +220,11 @@ bool cReplay::AddEvent(s32 train, u32 pushed, u32 held, u32 released) {
     }
     const cReplayEvent event{data->m_fClock, s8(train), {pushed, held, released}};
     *last = event;
+    return Append(event);
+}
+
+bool cReplay::Append(const cReplayEvent& event) {
+    cReplayData* data = GetData();
     // A recording that goes on after a playback overwrites what lay past the cursor.
     data->m_Events.Truncate(data->m_nCursor);
     if (!data->m_Events.Add(event)) {
@@ -346,16 +389,25 @@ bool cReplay::ReadFile(bool headerOnly) {
         }
     } else {
         cReplayData* data = GetData();
-        if (data->m_nTrainCount < 1 || ReadReplayFile(path, data->m_nTrainCount, &file) != eReplayRead::kLoaded) {
+        if (data->m_nTrainCount < 1 || ReadReplayFile(path, data->m_nTrainCount, &file) != eReplayRead::kLoaded ||
+            !TakeEvents(&file)) {
             return false;
         }
-        data->m_Events.Swap(file.m_Events);
-        data->m_nCursor = data->GetEventCount();
-        data->m_nLoadedCount = data->GetEventCount();
     }
     for (s32 i = 0; i < file.m_nTrainCount; ++i) {
         m_pManager->SetFormation(i, file.m_nFormation[i]);
     }
+    return true;
+}
+
+bool cReplay::TakeEvents(cReplayFile* file) {
+    cReplayData* data = GetData();
+    if (file->m_nTrainCount != data->m_nTrainCount) {
+        return false;
+    }
+    data->m_Events.Swap(file->m_Events);
+    data->m_nCursor = data->GetEventCount();
+    data->m_nLoadedCount = data->GetEventCount();
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 class cTrainState;
 class cVant_Mgr;
+struct cReplayFile;
 
 // The recorded or loaded events and where recording or playback stands.
 class cReplayData {
@@ -108,6 +109,9 @@ public:
     // playback. A missing file changes nothing; a damaged one changes nothing either and is
     // named in one line on the standard output. True when the file was taken.
     bool ReadFile(bool headerOnly);
+    // The events of a file read in full become the ones to play (the file keeps what the
+    // replay held). False, nothing changed, for a file of another train count.
+    bool TakeEvents(cReplayFile* file);
     cReplayData* GetData();
 
     void SaveSnapshot(s32 index);
@@ -115,6 +119,7 @@ public:
     s32 GetSnapshotCount() const { return m_nSnapshotCount; }
 
 private:
+    bool Append(const cReplayEvent& event);
     void ApplyFrame();
     void ApplyEvent(const cReplayEvent& event);
     bool BuildPath(char* out, s32 size);
@@ -127,6 +132,8 @@ private:
     u32 m_nMode;
     cReplayData* m_pData;
     bool m_bSpoilt;  // an event could not be stored: the recording is not written
+    s32 m_nFramesAtClock;  // recorded frames that ended at the clock's present time
+    s32 m_nRunsAtClock;    // runs of events (one per frame) recorded at that time
     s32 m_nSnapshotCount;
     cReplaySnapshot* m_pSnapshots;
 };

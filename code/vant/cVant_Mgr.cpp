@@ -590,6 +590,23 @@ void cVant_Mgr::StopReplayPlay() {
     m_pReplay->StopPlay();
 }
 
+void cVant_Mgr::SaveReplaySnapshot(s32 index) {
+    if (TestFlag(kStateReplayLocked)) {
+        return;
+    }
+    VANT_ASSERT(m_pReplay != nullptr, "ポインタがNULLです");
+    m_pReplay->SaveSnapshot(index);
+}
+
+void cVant_Mgr::LoadReplaySnapshot(s32 index) {
+    if (TestFlag(kStateReplayLocked)) {
+        return;
+    }
+    VANT_ASSERT(TestFlag(kStateReplayPlaying), "再生再生状態で行ってください");
+    VANT_ASSERT(m_pReplay != nullptr, "ポインタがNULLです");
+    m_pReplay->LoadSnapshot(index);
+}
+
 cCameraState* cVant_Mgr::GetCameraState(s32 view) {
     VANT_ASSERT(view >= 0 && view < kScreenMax, kBadParameter);
     return &m_ViewSlot[view].m_Camera;

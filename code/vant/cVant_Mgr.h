@@ -15,6 +15,7 @@ class cGlobalAccess;
 class cScene3D;
 class cSceneView;
 class cTrainSE;
+class cTrainSoundTap;
 class cCPUTrain;
 class cComicScriptMgr;
 class COMIC_DATA;
@@ -294,8 +295,14 @@ public:
     void StopReplayRecord();
     void StartReplayPlay();
     void StopReplayPlay();
+    // A race moment saved into or taken back from the replay (nothing while the replay control
+    // is locked; taking one back needs a running playback). No game flow calls them.
+    void SaveReplaySnapshot(s32 index);
+    void LoadReplaySnapshot(s32 index);
     // The camera of view 0 or 1.
     cCameraState* GetCameraState(s32 view);
+    // View 0's camera follows a train's car for `time` (a crash's event camera).
+    void SetCameraEvent(s32 train, s32 parameter, f32 time) { GetCameraState(0)->SetEvent(train, parameter, time); }
     // What view 0 or 1 shows (read by the race's view composition).
     void SetViewKind(s32 view, s32 kind);
     s32 GetViewKind(s32 view);
@@ -343,6 +350,8 @@ public:
     void StopTrainStream(s32 train, s32 stream);
     void UpdateTrainSE3D(Engine::Math::Vector3D position, s32 train, s32 sound, f32 volume, f32 fadeTime);
     void UpdateTrainSE(f32 dt);
+    // With a tap set, the positional train sounds go to it instead of the train sound manager.
+    void SetTrainSoundTap(cTrainSoundTap* tap) { m_pTrainSoundTap = tap; }
 
     // ---- save data ("System.dat") and pad map ("Pad.dat") in the start folder ----
     void LoadSystem();
@@ -425,6 +434,7 @@ private:
     cFormationInfo* m_pFormationInfo;
     cTrainState* m_pTrainState;
     cTrainSE* m_pTrainSE;
+    cTrainSoundTap* m_pTrainSoundTap = nullptr;
     s32 m_nGameKind;
     s32 m_nStoryNo;
     s32 m_nCourseNo;

@@ -15,6 +15,7 @@
 #include "vant/cPlayerInput.h"
 #include "vant/cCPUTrain.h"
 #include "vant/cTrainSE.h"
+#include "vant/cTrainSoundTap.h"
 #include "vant/cVant_Mgr.h"
 
 cTrainSE* cVant_Mgr::RequireTrainSE() {
@@ -47,6 +48,10 @@ void cVant_Mgr::PlayTrainSE(s32 train, s32 sound, f32 volume, f32 fadeTime) {
 }
 
 void cVant_Mgr::PlayTrainSE3D(Engine::Math::Vector3D position, s32 train, s32 sound, f32 volume, f32 fadeTime) {
+    if (m_pTrainSoundTap != nullptr) {
+        m_pTrainSoundTap->PlaySE3D(position, train, sound, volume, fadeTime);
+        return;
+    }
     RequireTrainSE()->PlaySE3D(position, train, sound, volume, fadeTime);
 }
 
@@ -62,6 +67,10 @@ void cVant_Mgr::SetTrainStreamBlock(s32 train, s32 stream, s32 block) {
 void cVant_Mgr::StopTrainStream(s32 train, s32 stream) { RequireTrainSE()->StopStream(train, stream); }
 
 void cVant_Mgr::UpdateTrainSE3D(Engine::Math::Vector3D position, s32 train, s32 sound, f32 volume, f32 fadeTime) {
+    if (m_pTrainSoundTap != nullptr) {
+        m_pTrainSoundTap->UpdateSE3D(position, train, sound, volume, fadeTime);
+        return;
+    }
     RequireTrainSE()->UpdateSE3D(position, train, sound, volume, fadeTime);
 }
 

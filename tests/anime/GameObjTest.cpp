@@ -351,12 +351,18 @@ TEST_F(AnimeObjects, HitBoxReactsToTheFirstTrainOnly) {
     carA.hitBox = carB.hitBox = true;
     cVant_Train trains[2];
     cTrainState states[2];
+    // A running train of a type that leans instead of changing tracks shows the change it is
+    // asked for in its lean flags.
+    cFormationInfo info;
+    info.Init();
+    info.SetName(5, "H2300");
+    info.m_CarCount = 1;
     for (s32 t = 0; t < 2; ++t) {
         states[t].Reset();
         states[t].CreateCars(1);
         states[t].GetCarState(0)->m_LastStep = 1.0f;
-        trains[t].CreateCars(1);
-        trains[t].GetCar(0)->m_pState = states[t].GetCarState(0);
+        states[t].m_Speed = 1.0f;
+        trains[t].Bind(nullptr, t, &info, &states[t]);
     }
     trains[0].GetCar(0)->m_pCollisionActor = &carA;
     trains[1].GetCar(0)->m_pCollisionActor = &carB;
@@ -373,7 +379,8 @@ TEST_F(AnimeObjects, HitBoxReactsToTheFirstTrainOnly) {
     EXPECT_TRUE(o.IsAnime(0, 1));
     EXPECT_EQ(Plays(0), 1u);
     EXPECT_NEAR(o.m_Motion.m_Velocity.z, 1.05f, 1e-5f);
-    EXPECT_EQ(trains[0].GetTrackChangeRequests(), 1);
+    EXPECT_TRUE(states[0].TestFlag(kTrainFlagLeanPlus));
+    EXPECT_FALSE(states[1].TestFlag(kTrainFlagLeanPlus));
     EXPECT_EQ(states[0].GetCarState(0)->m_Flags, 0x40000000u);
     EXPECT_EQ(states[1].GetCarState(0)->m_Flags, 0u);
     for (cTrainState& state : states) {

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "ComicScript.h"
 #include "Core/ComicScriptFile.h"
 #include "Core/CutInFile.h"
+#include "Core/ScreenController.h"
 #include "Core/cFileBytes.h"
 #include "Engine/Headless.h"
 #include "GlobalAccess.h"
@@ -33,6 +35,7 @@ ComicTestApp::ComicTestApp(const std::string& dataRoot) {
     m_pDevice = m_pCore->CreateGraphicsDevice(0);
     m_pRenderer = m_pDevice->CreateRenderer(0, 1);
     m_pFont = Engine::Headless::CreateFixedFont(m_pRenderer, 16, 8, 16, 20, 14);
+    m_pScreenController = new CScreenController(m_pRenderer);
     m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
     m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
     cGlobalAccess::SetGameManager(m_pGameManager);
@@ -59,6 +62,18 @@ bool ComicTestApp::WaitIdle() {
 FakeTrain& FakeRace::Train(cVant_Mgr* mgr, s32 train) {
     VANT_ASSERT(train >= 0 && train < mgr->GetTrainCount(), "パラメーター異常です");
     return m_Trains.at(size_t(train));
+}
+
+s32 FakeRace::Index(cVant_Train* train) const {
+    for (size_t t = 0; t < m_Formations.size(); ++t) {
+        if (m_Formations[t] == train) return s32(t);
+    }
+    return -1;
+}
+
+void ComicTestApp::SetStartFolder(const std::string& folder) {
+    std::memset(m_szStartFolder, 0, sizeof m_szStartFolder);
+    std::strncpy(m_szStartFolder, folder.c_str(), sizeof m_szStartFolder - 1);
 }
 
 ComicFixture::ComicFixture() {

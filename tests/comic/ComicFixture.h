@@ -18,6 +18,7 @@
 #include "Core/cComicScriptMgr.h"
 #include "Core/cFVT.h"
 #include "support/FatalCatcher.h"
+#include "vant/MapData.h"
 #include "vant/cVant_Mgr.h"
 
 // A loader that a test can keep reporting busy, as a slow request would.
@@ -55,6 +56,8 @@ public:
     ~ComicTestApp() override;
 
     void SetFrameTime(f32 seconds) { m_fFrameTime = seconds; }
+    // Where the save files go (with its separator).
+    void SetStartFolder(const std::string& folder);
     HoldableLoader* GetLoader() { return static_cast<HoldableLoader*>(m_pResourceManager); }
     // Polls the loader until it is idle; false when it is still busy after five seconds.
     bool WaitIdle();
@@ -67,11 +70,21 @@ public:
     s32 Release() override { return 0; }
     s32 AddRef() override { return 1; }
     void Play(s32 channel, u8 flag) override { m_Plays.push_back({channel, flag}); }
-    void Stop(s32 channel) override { m_Stops.push_back(channel); }
+    // A stopped channel no longer plays.
+    void Stop(s32 channel) override {
+        m_Stops.push_back(channel);
+        m_nPlaying = 0;
+    }
     s32 IsPlaying(s32) override { return m_nPlaying; }
     void SetChannelValue(s32, f32) override {}
     void SetChannelMode(s32, s32) override {}
     void SetVolume(s32, f32) override {}
+
+    void Clear() {
+        m_Plays.clear();
+        m_Stops.clear();
+        m_nPlaying = 0;
+    }
 
     std::vector<std::pair<s32, u8>> m_Plays;
     std::vector<s32> m_Stops;
@@ -82,16 +95,34 @@ class FakeStream final : public Engine::IAudioStream {
 public:
     s32 Release() override { return 0; }
     s32 AddRef() override { return 1; }
-    void PlayBlocks(const cStreamBlock*, s32) override {}
+    void PlayBlocks(const cStreamBlock*, s32) override {
+        m_nPlaying = 1;
+        ++m_nBlockPlays;
+    }
     void SetBlocks(const cStreamBlock*, s32) override {}
     void JumpToBlock(s32) override {}
-    void Play(s32) override { m_nPlaying = 1; }
-    void PlayAlt(s32) override { m_nPlaying = 1; }
+    void Play(s32 value) override {
+        m_nPlaying = 1;
+        m_Plays.push_back({0, value});
+    }
+    void PlayAlt(s32 value) override {
+        m_nPlaying = 1;
+        m_Plays.push_back({1, value});
+    }
     void Stop() override { m_nPlaying = 0; }
-    void SetVolume(f32) override {}
+    void SetVolume(f32 volume) override { m_fVolume = volume; }
     s32 IsPlaying() override { return m_nPlaying; }
+    void Clear() {
+        m_nPlaying = 0;
+        m_nBlockPlays = 0;
+        m_Plays.clear();
+        m_fVolume = -1.0f;
+    }
 
     s32 m_nPlaying = 0;
+    s32 m_nBlockPlays = 0;
+    std::vector<std::pair<s32, s32>> m_Plays;  // (0 Play, 1 PlayAlt; value)
+    f32 m_fVolume = -1.0f;
 };
 
 // One train of the test race: its cars' positions (car 0 first) and flags, the "LAST" point of
@@ -154,6 +185,33 @@ public:
     // Trains as the game manager counts them; outside that the manager's own stop.
     FakeTrain& Train(cVant_Mgr* mgr, s32 train);
 
+    // What the race-control commands ask of the race display, the captions and the formations.
+    void PlaySignal(cRaceDisp* disp, u8 alternate) override { m_Calls.push_back(Said("signal", disp, alternate)); }
+    void PlayGoal(cRaceDisp* disp) override { m_Calls.push_back(Said("goal", disp, 0)); }
+    void SkipStationToLast(cStationNameDisp* captions, s32 i) override { m_Calls.push_back(Said("skip", captions, i)); }
+    void ChangeTrackLeft(cVant_Train* train, s32 car, u32 option) override {
+        m_Calls.push_back("left " + std::to_string(Index(train)) + " " + std::to_string(car) + " " +
+                          std::to_string(option));
+    }
+    void ChangeTrackCommand(cVant_Train* train, s32 direction) override {
+        m_Calls.push_back("turn " + std::to_string(Index(train)) + " " + std::to_string(direction));
+    }
+    void PlaceOnRail(cVant_Train* train, const cRailPos& pos) override {
+        m_Calls.push_back("place " + std::to_string(Index(train)) + " " + std::to_string(pos.m_nRail) + " " +
+                          std::to_string(pos.m_nLanePoint));
+    }
+    Engine::ISceneActor* GetCarBodyActor(cTrainCar* car) override {
+        return m_BodyOf ? m_BodyOf(car) : cComicRaceQuery::GetCarBodyActor(car);
+    }
+    static std::string Said(const char* what, const void* to, s32 value) {
+        return std::string(what) + (to ? " " : " null ") + std::to_string(value);
+    }
+    // The race train the formation stands for.
+    s32 Index(cVant_Train* train) const;
+
+    std::vector<std::string> m_Calls;
+    std::function<Engine::ISceneActor*(cTrainCar*)> m_BodyOf;
+    std::vector<cVant_Train*> m_Formations;
     std::vector<s32> m_CheckPoints;
     std::vector<FakeTrain> m_Trains = std::vector<FakeTrain>(6);
     std::vector<std::pair<s32, f32>> m_Speeds;

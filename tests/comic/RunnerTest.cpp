@@ -145,7 +145,7 @@ TEST_F(Runner, SearchesStopAtTheEndOfTheListAndBeforeIndex1000) {
 }
 
 TEST_F(Runner, UnhandledCodesStopOnlyWhenRun) {
-    for (s32 code : {0, 6, 8, 55, 205, -1, 50, 115}) {
+    for (s32 code : {0, 6, 8, 55, 205, -1, 124, 180}) {
         m_pComics->ReleaseScripts();
         cComicScript* script =
             Start("unchecked\nWaitButton\nraw " + std::to_string(code) + " 0 0 0 0 0 0 0 0 0 0\nEnd\n");

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <cstdio>
+
 #include "Core/CResourceManager.h"
 #include "Core/cGameObjMgr.h"
 #include "Core/cScene3D.h"
@@ -55,6 +57,7 @@ cCourseRun::cCourseRun(CApplication* app, s32 map, s32 trains, Engine::ITexture*
     } else {
         m_pMgr->LoadCourse();
     }
+    LoadTrainResources(app, m_pMgr);
     cGameObjMgr* objects = m_pMgr->GetGameObjMgr();
     objects->Release();
     objects->Create(m_pMgr, kObjectCount, kDataSlots);
@@ -76,6 +79,63 @@ cCourseRun::cCourseRun(CApplication* app, s32 map, s32 trains, Engine::ITexture*
     m_pScene3D->Setup(target, &size, &clip);
     m_pGame = new cVant_Game(app->GetGlobalAccess(), m_pScene3D, 0);
     m_pGame->Init(0);
+}
+
+namespace {
+
+Engine::IModelData* LoadModelIn(CApplication* app, const char* name) {
+    if (name == nullptr || name[0] == '\0') return nullptr;
+    app->GetFileAccess()->SetCurrentFolder("Vant/Model");
+    return app->GetRenderer()->LoadModel(name);
+}
+
+// A slot of a previous run gives its object back first.
+template <class T>
+void Put(T** slot, T* value) {
+    if (*slot) (*slot)->Release();
+    *slot = value;
+}
+
+Engine::ITexture* LoadPicture(CApplication* app, const char* name) {
+    if (name == nullptr || name[0] == '\0') return nullptr;
+    app->GetFileAccess()->SetCurrentFolder("Vant/Img");
+    return app->GetRenderer()->LoadTexture(name);
+}
+
+}  // namespace
+
+void LoadTrainResources(CApplication* app, cVant_Mgr* mgr) {
+    const char* suffix = mgr->GetMapData() ? mgr->GetMapData()->m_pCarSuffix : nullptr;
+    for (s32 t = 0; t < mgr->GetTrainCount(); ++t) {
+        cFormationInfo* info = mgr->GetFormationInfo(t);
+        for (s32 kind = 0; kind < 3; ++kind) {
+            Put(mgr->GetCarBodyModel(t, kind), LoadModelIn(app, info->GetKind(kind)->m_pBodyModel));
+            Put(mgr->GetCarCollisionModel(t, kind), LoadModelIn(app, info->GetKind(kind)->m_pCollisionModel));
+        }
+        Put(mgr->GetBogieModel(t), LoadModelIn(app, info->m_pBogieModel));
+        Put(mgr->GetTrackDriftModel(t), LoadModelIn(app, "Track_Drift.smf"));
+        Put(mgr->GetTrackOutModel(t), LoadModelIn(app, "Track_Out.smf"));
+        for (s32 j = 0; j < info->m_ExtraCount; ++j) Put(mgr->GetCarExtraModel(t, j), LoadModelIn(app, info->m_ppExtraModel[j]));
+        for (s32 k = 0; k < 3; ++k) {
+            char name[128];
+            std::snprintf(name, sizeof name, "%s_%d_%s.smf", info->m_pName, k, suffix ? suffix : "");
+            app->GetFileAccess()->SetCurrentFolder("Vant/Model");
+            Engine::IFileReader* file = app->GetFileAccess()->OpenFile(name);
+            if (file) file->Release();
+            Put(mgr->GetOptionPartModel(t, k), file ? LoadModelIn(app, name) : nullptr);
+        }
+        for (s32 j = 0; info->m_pHeadLight && j < info->m_HeadLightCount; ++j) {
+            Put(mgr->GetTrainTableA(t, j), LoadPicture(app, info->GetHeadLight(j)->GetPictureA()));
+            Put(mgr->GetTrainTableB(t, j), LoadPicture(app, info->GetHeadLight(j)->GetPictureB()));
+        }
+        for (s32 k = 0; info->m_pTailLamp && k < info->m_TailLampCount; ++k) {
+            Put(mgr->GetTrainTableC(t, k), LoadPicture(app, info->GetTailLamp(k)->GetPictureA()));
+            Put(mgr->GetTrainTableD(t, k), LoadPicture(app, info->GetTailLamp(k)->GetPictureB()));
+            Put(mgr->GetTailLampModel(t, k), LoadModelIn(app, info->GetTailLampModel(k)));
+        }
+    }
+    Put(mgr->GetArcModel(), LoadModelIn(app, "arc00.smf"));
+    Put(mgr->GetWheelFireModel(), LoadModelIn(app, "WheelFire00.smf"));
 }
 
 cCourseRun::~cCourseRun() {

@@ -45,6 +45,10 @@ private:
     cVant_Game* m_pGame;
 };
 
+// The models and flare pictures of the race's trains, loaded at once into the manager's slots
+// (the race's load requests do this through the loader).
+void LoadTrainResources(CApplication* app, cVant_Mgr* mgr);
+
 // The trains each map of the game races (0 for a map the game never chooses).
 s32 TrainsOfMap(s32 map);
 

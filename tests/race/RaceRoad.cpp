@@ -6,6 +6,7 @@
 
 #include "Engine/Headless.h"
 #include "Scene/SceneVant.h"
+#include "vant/cVant_Mgr.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +22,15 @@ bool RaceApp::RunUntilRacing(s32 limit) {
     for (s32 i = 0; i < limit; ++i) {
         CSceneVant* race = Race();
         if (race && race->IsState(CSceneVant::kStateRunning)) return true;
+        if (!Frame()) return false;
+    }
+    return false;
+}
+
+bool RaceApp::RunUntilStarted(s32 limit) {
+    if (!RunUntilRacing(limit)) return false;
+    for (s32 i = 0; i < limit; ++i) {
+        if (m_pGameManager->IsRaceStarted()) return true;
         if (!Frame()) return false;
     }
     return false;

@@ -22,6 +22,9 @@ public:
     bool HandedOver() const { return m_bHandedOver; }
     // Frames until the race runs (scene state 2); false when it never does within `limit`.
     bool RunUntilRacing(s32 limit);
+    // RunUntilRacing, then frames until the count-down has started the race (a story's start
+    // script runs first).
+    bool RunUntilStarted(s32 limit);
     // The key of player 0 held down for one frame, then let go for one.
     void Press(s32 key);
     void SetKey(s32 player, s32 key, bool down);

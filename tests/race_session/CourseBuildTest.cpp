@@ -161,6 +161,7 @@ TEST_F(CourseBuildTest, TrainsStandOnTheirStartsAndATrainWithoutOneStops) {
     Map()->SetStartPosition(0, 0, 102, 1, 90.0f);
     Map()->SetStartPosition(1, 0, 4, 1, 110.0f);
     SetTrains(3);
+    LoadTrains();
     auto game = NewSession();
     game->BuildRails();
     game->BuildRoute();
@@ -184,6 +185,7 @@ TEST_F(CourseBuildTest, ASessionBuildsOnTheFirstIdleUpdateAndStartsItsPathCamera
     Map()->GetCameraPath(1)->Set({1, 2, 3}, 1);
     Map()->GetCameraPath(1)->SetPoint(0, {7, 8, 9}, 60.0f, 2);
     SetTrains(1);
+    LoadTrains();
     m_pManager->SetDriveKind(0, cVant_Mgr::kDriveCpu);
     cVant_Game game(m_pApp->GetGlobalAccess(), m_pScene3D, 0);
     EXPECT_EQ(game.GetMode(), cVant_Game::kModeNone);

@@ -12,6 +12,7 @@
 #include "Core/cGameObjMgr.h"
 #include "Core/cVant_Game.h"
 #include "Engine/Headless.h"
+#include "CourseRun.h"
 #include "FormationWriter.h"
 #include "GlobalAccess.h"
 #include "Platform/Time.h"
@@ -155,6 +156,20 @@ SessionFixture::SessionFixture() {
     const fs::path data = fs::path(m_Root) / "Vant_Data";
     formation::Formation train;
     train.name = "TEST";
+    // A two-car train on the sample data's models, lighting its way.
+    train.carCount = 2;
+    train.bogieModel = "Bogie_E223.smf";
+    train.carKinds = {{{"E223_Head.smf", "E223_Head_Hit.smf"},
+                       {"E223_Middle.smf", "E223_Middle_Hit.smf"},
+                       {"E223_Last.smf", "E223_Last_Hit.smf"}}};
+    train.headLights.push_back({"Flare00.tga", "Flare01.tga"});
+    const fs::path models = fs::path(VANT_BIN_DIR) / ".." / "data" / "Vant_Data" / "Vant" / "Model";
+    fs::create_directories(data / "Vant" / "Model");
+    for (const char* name : {"Bogie_E223.smf", "E223_Head.smf", "E223_Head_Hit.smf", "E223_Middle.smf",
+                             "E223_Middle_Hit.smf", "E223_Last.smf", "E223_Last_Hit.smf", "Track_Drift.smf",
+                             "Track_Out.smf", "WheelFire00.smf", "arc00.smf"}) {
+        fs::copy_file(models / name, data / "Vant" / "Model" / name, fs::copy_options::overwrite_existing);
+    }
     WriteFile(data / "Vant" / "train_data.bin", formation::Encode({train}));
     WriteFile(data / "Vant" / "Scene3DObj.bin", LastingObjects());
     // The focus lines' sheet that every session asks for.
@@ -223,6 +238,8 @@ void SessionFixture::SetTrains(s32 count) {
     m_pManager->SetTrainCount(count);
     m_pManager->CreateTrainStates();
 }
+
+void SessionFixture::LoadTrains() { LoadTrainResources(m_pApp.get(), m_pManager); }
 
 std::unique_ptr<cVant_Game> SessionFixture::NewSession(u8 view) {
     auto game = std::make_unique<cVant_Game>(m_pApp->GetGlobalAccess(), m_pScene3D, 0);

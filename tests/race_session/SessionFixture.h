@@ -68,6 +68,8 @@ protected:
     cRailData* SetRail(s32 i, s32 model, s32 lanes, const std::vector<cRailLink>& links = {});
     // The race's trains and their states (once a test).
     void SetTrains(s32 count);
+    // The trains' models and pictures in the manager's slots, as the race's loads leave them.
+    void LoadTrains();
     // A session of `view` initialised on the course (the calculation rail is there), its load
     // request done.
     std::unique_ptr<cVant_Game> NewSession(u8 view = 0);

@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -72,10 +74,25 @@ int CatchBox(HWND, const char* caption, const char* text, UINT) {
     return 1;
 }
 
+// The drive tests' application whose start folder a test may set.
+class ReplayApp : public DriveTestApp {
+public:
+    using DriveTestApp::DriveTestApp;
+    void SetStartFolder(const std::string& folder) {
+        std::memset(m_szStartFolder, 0, sizeof m_szStartFolder);
+        std::memcpy(m_szStartFolder, folder.c_str(), std::min(folder.size(), sizeof m_szStartFolder - 1));
+    }
+};
+
 // Three trains of story 0 (train 0 the player's), a replay of the race as the race scene makes
 // it: the manager's, with room for 1024 events per train and three race moments.
 class ReplayTest : public WorkingFolder, public DriveFixture {
 protected:
+    ReplayTest() {
+        app.reset();
+        app = std::make_unique<ReplayApp>(m_Root);
+    }
+
     void SetUp() override {
         BuildRace({SixCarFormation(), SixCarFormation(), SixCarFormation()}, 1, 4);
         manager->SetStoryNo(0);
@@ -264,10 +281,12 @@ TEST_F(ReplayTest, PlayStepLandsOnTheRecordedTimes) {
 }
 
 TEST_F(ReplayTest, PlaybackRepeatsTheRecordingFrameForFrame) {
-    // Slow motion and a stop in between: steps that are not whole, and frames of no time.
+    // Slow motion and stops in between: steps that are not whole, and frames of no time after
+    // a frame that recorded nothing (199) and after one that recorded something (299).
     std::vector<f32> steps;
     for (s32 k = 0; k < 400; ++k) {
-        steps.push_back(k < 100 ? 1.0f : k < 200 ? 0.1f + f32(k % 7) * 0.13f : k < 210 ? 0.0f : 1.0f);
+        const bool stopped = (k >= 200 && k < 210) || (k >= 301 && k < 313);
+        steps.push_back(stopped ? 0.0f : k >= 100 && k < 200 ? 0.1f + f32(k % 7) * 0.13f : 1.0f);
     }
     auto masksOf = [](s32 frame, s32 train) -> u32 {
         const s32 phase = (frame / (3 + train)) % 4;  // each train changes on its own beat
@@ -293,9 +312,6 @@ TEST_F(ReplayTest, PlaybackRepeatsTheRecordingFrameForFrame) {
         for (s32 t = 0; t < 3; ++t) {
             u32 pushed, held, released;
             player.GetTrainInput(u8(t), &pushed, &held, &released);
-            // Frames of no time share their recorded time with the frame before them: the file
-            // cannot always tell their events apart, so they may apply a frame early.
-            if (k >= 199 && k < 210) continue;
             ASSERT_EQ(held, masksOf(k, t)) << "frame " << k << " train " << t;
         }
     }
@@ -439,6 +455,21 @@ TEST_F(ReplayTest, WriteThatCannotHappenKeepsTheOldFileAndTheGameGoesOn) {
     EXPECT_EQ(g_Boxes[0].rfind("err", 0), 0u) << g_Boxes[0];
 }
 
+TEST_F(ReplayTest, PathThatDoesNotFitIsNeitherReadNorWritten) {
+    // "Replay_VS_8200.dat" does not fit behind a 242-character folder in 260 characters.
+    static_cast<ReplayApp*>(app.get())->SetStartFolder((m_Folder / std::string(240 - m_Folder.string().size(), 'd')).string() + "/");
+    ASSERT_EQ(std::strlen(app->GetStartFolder()), 242u);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(replay->ReadFile(true));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    replay->StartRecord();
+    RecordFrame(1.0f, {0x10, 0, 0});
+    replay->StopRecord();  // the race goes on
+    EXPECT_FALSE(replay->IsRecording());
+    ASSERT_EQ(g_Boxes.size(), 1u);
+    EXPECT_NE(g_Boxes[0].find("Replay_VS_8200.dat"), std::string::npos) << g_Boxes[0];
+}
+
 TEST_F(ReplayTest, WriterKilledMidWriteLeavesTheOldFileByteIdentical) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     replay->StartRecord();
@@ -496,6 +527,21 @@ TEST_F(ReplayTest, SnapshotBringsBackTheTrainsTheClockAndTheRoutes) {
 
     EXPECT_THROW(replay->SaveSnapshot(3), FatalError);
     EXPECT_THROW(replay->LoadSnapshot(-1), FatalError);
+
+    // Through the manager: nothing while the replay control is locked; taking a moment back
+    // needs the manager's playback running.
+    manager->LockReplay(true);
+    s->m_Speed = 0.0f;
+    manager->SaveReplaySnapshot(2);
+    manager->LoadReplaySnapshot(2);
+    EXPECT_EQ(s->m_Speed, 0.0f);
+    manager->LockReplay(false);
+    try {
+        manager->LoadReplaySnapshot(2);
+        ADD_FAILURE() << "a race moment was taken back without playback";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.Message(), "再生再生状態で行ってください");
+    }
 }
 
 }  // namespace

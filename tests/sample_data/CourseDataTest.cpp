@@ -3,9 +3,9 @@
 // "Scene3DObj.bin", the car models of its suffix), its rail models have the bones the race
 // poses and hangs pieces on, each flow finds enough starts with a run-up behind them, the title
 // course has no check points and no group-1 objects, the start's check point runs no script and
-// none is a goal check point, what a course places fits the anime-object pool, every race
-// finds the files it asks for, its story's banners among them, and every CPU train's route
-// follows its start lane.
+// none is a goal check point, what a course places fits the anime-object pool, every race finds
+// the files it asks for, its story's banners among them, and every CPU train's route follows
+// its start lane.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,6 +46,10 @@ constexpr int kPoolObjects = 256;
 constexpr int kPlacedObjectBudget = 200;
 // The longest formation: 8 cars of at most 20 units, with room for the couplers.
 constexpr float kRunUp = 170.0f;
+
+// The maps whose check points run story scripts (story 0's course); the others start with the
+// signal and end with the finish banner.
+bool HasStoryScripts(int map) { return map == 2; }
 
 std::string Format(const char* format, int n) {
     char text[16];
@@ -280,10 +284,11 @@ TEST_F(CourseDataTest, EveryFlowFindsItsStartsWithARunUpBehindThem) {
     }
 }
 
-// The trains a race on each map gives the CPU driver: all three in the title's demo, all but
-// the player in a story; course mode and versus race players only.
-const std::map<int, std::vector<int>> kCpuTrainsPerMap = {{1, {0, 1, 2}}, {2, {1}},    {3, {1, 2}}, {4, {1, 2}},
-                                                          {5, {1}},       {6, {1, 2}}, {7, {1, 2}}, {8, {1}}};
+// The trains with a route on each map: all three in the title's demo, all but the player in a
+// story, and the second train of versus; course mode races the player alone.
+const std::map<int, std::vector<int>> kCpuTrainsPerMap = {
+    {1, {0, 1, 2}}, {2, {1}}, {3, {1, 2}}, {4, {1, 2}}, {5, {1}}, {6, {1, 2}},
+    {7, {1, 2}},    {8, {1}}, {20, {1}},   {21, {1}},   {22, {1}}};
 
 TEST_F(CourseDataTest, EveryCpuTrainFollowsItsStartLaneToTheEnd) {
     for (const auto& [mapNo, trains] : kCpuTrainsPerMap) {
@@ -317,6 +322,7 @@ TEST_F(CourseDataTest, EveryCpuTrainFollowsItsStartLaneToTheEnd) {
 }
 
 TEST_F(CourseDataTest, CheckPointsObjectsAndThePool) {
+    EXPECT_TRUE(IsObjectPattern(0, 66)) << "the bogie marker a story script places on every bogie";
     for (const auto& [mapNo, trains] : kTrainsPerMap) {
         SCOPED_TRACE("map " + std::to_string(mapNo));
         std::unique_ptr<cVant_Mgr> manager = LoadMap(mapNo);
@@ -325,12 +331,29 @@ TEST_F(CourseDataTest, CheckPointsObjectsAndThePool) {
             EXPECT_EQ(map.m_nCheckPointCount, 0) << "only the opening makes runners on the title";
         } else {
             ASSERT_GT(map.m_nCheckPointCount, 0);
-            EXPECT_EQ(map.GetCheckPoint(0)->m_nComic, -1) << "the start runs no script";
+            if (!HasStoryScripts(mapNo)) {
+                EXPECT_EQ(map.GetCheckPoint(0)->m_nComic, -1) << "the start runs no script";
+            }
         }
         // At a goal check point the goal station restarts a runner instead of playing the goal
         // banner, and without story scripts that runner is empty: the race would never end.
         for (s32 i = 0; i < map.m_nCheckPointCount; ++i) {
-            EXPECT_NE(map.GetCheckPoint(i)->m_nType, 3) << "check point " << i;
+            const cChkPointData* point = map.GetCheckPoint(i);
+            if (!HasStoryScripts(mapNo)) {
+                EXPECT_NE(point->m_nType, 3) << "check point " << i;
+            }
+            if (point->m_nType == 3) {
+                EXPECT_GE(point->m_nComic, 0) << "check point " << i << ": without its comic the race never ends";
+            }
+            if (point->m_nComic >= 0) {
+                char script[40];
+                std::snprintf(script, sizeof script, "Vant/Comic/Comic%03d.bin", point->m_nComic);
+                EXPECT_TRUE(Has(script)) << "check point " << i;
+                // Passed along the course (not the start, not the goal): one human train, or all.
+                if (i > 0 && point->m_nType != 3) {
+                    EXPECT_TRUE(point->m_nType == 0 || point->m_nType == 2) << i;
+                }
+            }
         }
         // Everything the course places stays in the pool: decorations, rail objects, sky layers.
         s32 placed = map.m_nSkyLayerCount;
@@ -364,7 +387,7 @@ const char* const kRaceFiles[] = {
 
 // Each race map finds the files its race asks for: the shared ones above, its story's object
 // file with the banners it places (at least one, from that file), and a CPU route for every
-// train after the first.
+// train the CPU drives.
 TEST_F(CourseDataTest, EveryRaceFindsTheFilesItAsksFor) {
     for (const char* file : kRaceFiles) EXPECT_TRUE(Has(file)) << file;
     std::vector<std::string> missingRoutes;
@@ -383,10 +406,11 @@ TEST_F(CourseDataTest, EveryRaceFindsTheFilesItAsksFor) {
             for (s32 j = 0; j < rail->m_nObjectCount; ++j) banners += PlacesFromStoryObjects(rail->GetObject(j).m_nCode);
         }
         EXPECT_GT(banners, 0) << "the story's objects line the course";
-        // The CPU trains of a story: all but the player's; versus has none. Course mode's one
-        // CPU train is not looked for here: its routes are not part of the sample data yet.
+        // The CPU trains of a story: all but the player's; course mode's one train is driven by
+        // the CPU; versus has none.
         const bool storyMap = mapNo >= 2 && mapNo <= 8;
-        for (s32 train = 1; storyMap && train < trains; ++train) {
+        const bool courseMap = mapNo >= 11 && mapNo <= 13;
+        for (s32 train = courseMap ? 0 : 1; (storyMap || courseMap) && train < trains; ++train) {
             char name[32];
             std::snprintf(name, sizeof name, "Vant/cpu_root%02d_%02d.bin", mapNo, train);
             Has(name) ? ++routes : (missingRoutes.push_back(name), 0);

@@ -92,12 +92,12 @@ SelectTest::~SelectTest() {
 }
 
 void SelectTest::StartApp(const SaveSets& sets, const SelectDataOptions& data) {
-    WriteSelectData(m_Root, data);
+    if (!m_bGeneratedPacks) WriteSelectData(m_Root, data);
     const std::vector<u8> system = SystemFile(sets);
     std::ofstream(m_Root + "/System.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(system.data()), std::streamsize(system.size()));
     setenv("VANT_ENGINE", "headless", 1);
-    setenv("VANT_DATA", m_Root.c_str(), 1);
+    setenv("VANT_DATA", m_bGeneratedPacks ? VANT_BIN_DIR : m_Root.c_str(), 1);
     unsetenv("VANT_FRAMES");
     unsetenv("VANT_INPUT");
     fs::current_path(m_Root);
@@ -206,6 +206,8 @@ cArgbColor SelectTest::LastFadeColour() {
 }
 
 s32 SelectTest::NextSceneId() { return m_pApp->Root()->GetNextSceneId(); }
+
+CSceneBase* SelectTest::FindScene(s32 id) { return FindIn(m_pApp->Root()->GetChild(), id); }
 
 std::string FatalOf(const std::function<void()>& f) {
     try {

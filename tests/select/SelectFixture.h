@@ -92,6 +92,8 @@ public:
     // game loading scene for the selection; returns once the title menu takes input.
     void StartSelection(const SaveSets& sets = {}, const SelectDataOptions& data = {});
     void StartApp(const SaveSets& sets, const SelectDataOptions& data);
+    // The next start reads the packs the build generated instead of the small data folder.
+    void UseGeneratedPacks() { m_bGeneratedPacks = true; }
     // The hand-over the title makes: the top menu exits, next-scene id 4, a loading scene.
     void HandOverToSelection();
 
@@ -117,6 +119,8 @@ public:
     // The colour of the full-screen fade of the last frame drawn.
     cArgbColor LastFadeColour();
     s32 NextSceneId();
+    // The scene of that id anywhere under the root; null when there is none.
+    CSceneBase* FindScene(s32 id);
     std::string PadFile() const { return m_Root + "/Pad.dat"; }
 
     int Cursor() const { return m_Sounds[1].plays; }
@@ -125,6 +129,7 @@ public:
 
     std::string m_Root;
     std::string m_Previous;
+    bool m_bGeneratedPacks = false;
     std::unique_ptr<SelectApp> m_pApp;
     CountingSound m_Sounds[4];
     ScopedFatalThrow m_Fatal;

@@ -1,11 +1,13 @@
 // The selection scene from the title's hand-over to the hand-over to the race or back to the
 // title, on the headless engine: the set-up each road writes into the game manager, the fade
 // that frames the leaving, and the ways back.
+#include <filesystem>
 #include <functional>
 
 #include "Core/ScreenController.h"
 #include "Core/cGameObj.h"
 #include "Engine/Headless.h"
+#include "Scene/SceneVant.h"
 #include "Scene/SceneVant_Select.h"
 #include "SelectFixture.h"
 #include "vant/cCauseSel.h"
@@ -22,6 +24,13 @@ const cArgbColor kBlack(0, 0, 0, 255);
 // The race build starts on the hand-off; the selection's small packs have no course file, so it
 // stops there.
 const char kRaceBuildStop[] = "ファイルが読み込めませんでした";
+
+bool HoldsRaceScene(CSceneBase* scene) {
+    for (; scene; scene = scene->GetNext()) {
+        if (dynamic_cast<CSceneVant*>(scene) || HoldsRaceScene(scene->GetChild())) return true;
+    }
+    return false;
+}
 
 struct Road {
     const char* name;
@@ -111,27 +120,52 @@ const Road kRoads[] = {
      11, 0, {0}, {2}},
 };
 
-class SelectRoad : public SelectTest, public testing::WithParamInterface<Road> {};
+class SelectRoad : public SelectTest, public testing::WithParamInterface<Road> {
+protected:
+    void DriveRoadToTheRace(const Road& road) {
+        StartSelection(road.sets);
+        road.drive(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        if (m_bGeneratedPacks) {
+            // The generated packs hold every course: the race is built and its scene runs.
+            // The fade's colour in the last frame the selection drew.
+            cArgbColor fade(0u);
+            ASSERT_TRUE(RunUntil([&] {
+                if (FindScene(kSceneLoadVant) != nullptr) return true;
+                fade = LastFadeColour();
+                return false;
+            }));
+            EXPECT_EQ(NextSceneId(), kSceneRaceBuild);
+            EXPECT_EQ(fade, kWhite);
+            EXPECT_TRUE(RunUntil([&] { return HoldsRaceScene(m_pApp->Root()->GetChild()); }, 1200));
+        } else {
+            EXPECT_EQ(RunToHandOff(), kRaceBuildStop);
+            EXPECT_EQ(NextSceneId(), kSceneRaceBuild);
+            EXPECT_EQ(LastFadeColour(), kWhite);
+        }
 
-TEST_P(SelectRoad, WritesTheRaceSetUpAndLeavesForTheRaceBehindWhite) {
-    const Road& road = GetParam();
-    StartSelection(road.sets);
-    road.drive(*this);
-    ASSERT_FALSE(HasFatalFailure());
-    const std::string stop = RunToHandOff();
-    EXPECT_EQ(stop, kRaceBuildStop);
-    EXPECT_EQ(NextSceneId(), kSceneRaceBuild);
-    EXPECT_EQ(LastFadeColour(), kWhite);
-
-    cVant_Mgr* mgr = m_pApp->GetGameManager();
-    EXPECT_EQ(mgr->GetMapNo(), road.map);
-    EXPECT_EQ(mgr->GetStoryNo(), road.story);
-    ASSERT_EQ(mgr->GetTrainCount(), s32(road.formations.size()));
-    for (s32 i = 0; i < mgr->GetTrainCount(); ++i) {
-        EXPECT_EQ(mgr->GetFormationIndex(i), road.formations[size_t(i)]) << "train " << i;
-        EXPECT_EQ(mgr->GetDriveKind(i), road.drives[size_t(i)]) << "train " << i;
+        cVant_Mgr* mgr = m_pApp->GetGameManager();
+        EXPECT_EQ(mgr->GetMapNo(), road.map);
+        EXPECT_EQ(mgr->GetStoryNo(), road.story);
+        ASSERT_EQ(mgr->GetTrainCount(), s32(road.formations.size()));
+        for (s32 i = 0; i < mgr->GetTrainCount(); ++i) {
+            EXPECT_EQ(mgr->GetFormationIndex(i), road.formations[size_t(i)]) << "train " << i;
+            EXPECT_EQ(mgr->GetDriveKind(i), road.drives[size_t(i)]) << "train " << i;
+        }
+        EXPECT_TRUE(mgr->TestFlag(kStateReplayLocked));
     }
-    EXPECT_TRUE(mgr->TestFlag(kStateReplayLocked));
+};
+
+TEST_P(SelectRoad, WritesTheRaceSetUpAndLeavesForTheRaceBehindWhite) { DriveRoadToTheRace(GetParam()); }
+
+// The same roads on the packs the build generated: their menu, cards, characters, stage,
+// voices and music carry every road to its race as the small test data does.
+TEST_P(SelectRoad, OnTheGeneratedPacksEveryRoadReachesItsRace) {
+#ifndef VANT_SAMPLE_DATA_BUILT
+    GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA=OFF)";
+#endif
+    UseGeneratedPacks();
+    DriveRoadToTheRace(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SelectRoad, testing::ValuesIn(kRoads),
@@ -224,6 +258,34 @@ TEST_F(SelectTest, CancelOnTheMenuLeavesForTheTitleBehindBlack) {
     EXPECT_FALSE(stop.empty());
     EXPECT_EQ(NextSceneId(), kSceneTitle);
     EXPECT_EQ(LastFadeColour(), kBlack);
+}
+
+// On the generated packs: the pad panel opens over the menu, saves "Pad.dat" from its end row
+// and gives the menu back, whose cancel then leaves for the title behind black.
+TEST_F(SelectTest, OnTheGeneratedPacksThePadPanelSavesAndTheMenuLeavesForTheTitle) {
+#ifndef VANT_SAMPLE_DATA_BUILT
+    GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA=OFF)";
+#endif
+    UseGeneratedPacks();
+    StartSelection();
+    ChooseMenuItem(3);
+    ASSERT_EQ(SubState(), CSceneVant_Select::kSubPadConfig);
+    Tap(kKeyUp);
+    Tap(kKeyZ);
+    ASSERT_TRUE(RunUntil([&] { return MenuReady(); }));
+    EXPECT_EQ(std::filesystem::file_size(PadFile()), 128u);
+    Tap(kKeyX);
+    // The fade's colour in the last frame the selection drew.
+    cArgbColor fade(0u);
+    ASSERT_TRUE(RunUntil([&] {
+        if (FindScene(kSceneLoadVant) != nullptr) return true;
+        fade = LastFadeColour();
+        return false;
+    }));
+    EXPECT_EQ(NextSceneId(), kSceneTitle);
+    EXPECT_EQ(fade, kBlack);
+    // The generated packs hold the title's demo course: the title is built and runs.
+    EXPECT_TRUE(RunUntil([&] { return FindScene(kSceneTitle) != nullptr; }, 1200));
 }
 
 TEST_F(SelectTest, ChoosingStoryAfterVersusRebuildsTheCharactersForOnePlayer) {

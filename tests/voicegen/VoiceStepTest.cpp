@@ -328,11 +328,12 @@ TEST(VoiceKanaCheck, OnlyKanaEspeakReadsAsKanaIsAccepted) {
 TEST(VoiceSpeakerTable, TheSampleTableAndItsFaults) {
     const DataGen::SpeakerTable table =
         DataGen::ParseSpeakers(DataGen::ReadTextFile(std::string(VANT_SAMPLE_DATA_DIR) + "/voices/speakers.json"));
-    ASSERT_EQ(table.size(), 3u);
+    ASSERT_EQ(table.size(), 4u);
     EXPECT_EQ(table.at("haruka").face, 0);
     EXPECT_EQ(table.at("kaito").face, 1);
     EXPECT_EQ(table.at("saeki").face, 2);
     EXPECT_EQ(table.at("saeki").name, S(u8"佐伯"));
+    EXPECT_EQ(table.at("narrator").face, -1) << "the narrator of the opening shows no face";
 
     const struct {
         const char* json;

@@ -60,7 +60,7 @@ TEST_F(RoadWindowTest, AStoryRaceCountsDownRunsPausesAndQuits) {
     // Power from frame 200 to 560, pause at 565, the second item and decide: the race hands over.
     const std::string input = "200 0 0x2C down\n560 0 0x2C up\n565 0 0x1F down\n567 0 0x1F up\n"
                               "640 0 0xD0 down\n642 0 0xD0 up\n660 0 0x2C down\n662 0 0x2C up\n";
-    WindowRunOptions options = Road(900, {"race", "--kind", "1", "--map", "2", "--story", "0", "--trains", "2"}, input);
+    WindowRunOptions options = Road(900, {"race", "--kind", "1", "--map", "3", "--story", "1", "--trains", "3"}, input);
     options.shots = "150:" + PathOf("count.png") + ",500:" + PathOf("speed.png") + ",620:" + PathOf("pause.png");
     options.audioFile = PathOf("sound.raw");
     const WindowRunResult run = RunInWindow(options);

@@ -156,13 +156,17 @@ void ExpectSoundWithoutClipping(const std::vector<std::int16_t>& samples) {
 
 TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     ASSERT_TRUE(PrepareBattleFolder(m_Root.string()));
-    // The battle ends and fades back to the menu after about 1,800 frames on this data.
+    // The battle ends and fades back to the menu after about 1,800 frames on this data. Loading
+    // runs on wall-clock time while the window counts frames, so on a busy machine the battle starts
+    // hundreds of frames later: the run leaves it room.
     WindowRunOptions options;
     options.startFolder = options.dataFolder = m_Root.string();
-    options.frames = 2400;
+    options.frames = 3600;
     WriteText("input.txt", BattleScript(options.frames));
     options.inputScript = PathOf("input.txt");
-    options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",400:" + PathOf("battle2.png");
+    // The two battle shots lie 400 frames apart: on a busy machine the battle can stand still for
+    // a hundred frames between turns, and the comparison below must see it go on.
+    options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",700:" + PathOf("battle2.png");
     options.audioFile = PathOf("sound.raw");
     const WindowRunResult run = RunInWindow(options);
 
@@ -259,4 +263,52 @@ TEST_F(WindowRunTest, ACourseIsBuiltAndSeenAlongItsCameraPaths) {
     EXPECT_GT(curve.CountChanged(station, 0, 200, 1280, 520), 100000);
     EXPECT_GT(CountYellow(station), 500) << "the platform's edge";
     EXPECT_LT(CountYellow(curve), 100);
+}
+
+namespace {
+
+// Player 0's key presses of the selection run (DirectInput codes as the input script takes them).
+std::string SelectionScript() {
+    const char* const kX = "0x2D";
+    const char* const kUp = "0xC8";
+    const char* const kLeft = "0xCB";
+    const char* const kRight = "0xCD";
+    std::string script;
+    script += Press(300, kZ) + Press(520, kX);                                         // story, back
+    script += Press(700, kRight) + Press(720, kRight) + Press(740, kRight) + Press(770, kZ);  // the pad panel
+    script += Press(900, kUp) + Press(920, kZ);                                        // its end row: save
+    script += Press(1040, kLeft) + Press(1060, kLeft) + Press(1090, kZ);              // versus
+    return script;
+}
+
+}  // namespace
+
+TEST_F(WindowRunTest, TheSelectionsMenuStoryCardsPadPanelAndBothPreviewsAreDrawn) {
+    WindowRunOptions options = OnBuiltPacks(1500);
+    options.program = "vant_select_view";
+    WriteText("input.txt", SelectionScript());
+    options.inputScript = PathOf("input.txt");
+    options.shots = "280:" + PathOf("menu.png") + ",480:" + PathOf("story.png") + ",860:" + PathOf("pad.png") +
+                    ",1450:" + PathOf("versus.png");
+    const WindowRunResult run = RunInWindow(options);
+
+    ASSERT_TRUE(run.exited) << Diagnose(run);
+    EXPECT_EQ(run.status, 0) << Diagnose(run);
+    const Picture menu = ReadPng(PathOf("menu.png")), story = ReadPng(PathOf("story.png")),
+                  pad = ReadPng(PathOf("pad.png")), versus = ReadPng(PathOf("versus.png"));
+    for (const Picture* shot : {&menu, &story, &pad, &versus}) ASSERT_EQ(shot->width, 1280) << Diagnose(run);
+
+    // The menu: its card in the middle, over its own backdrop where the white area lies.
+    EXPECT_GT(CountWhite(menu, 440, 130, 400, 210), 40000) << "the item's card";
+    EXPECT_LT(CountWhite(menu, 0, 200, 300, 200), 1000) << "the backdrop covers the white area";
+    // The story cards on the white area, story 1's card lit in the middle.
+    EXPECT_GT(CountWhite(story, 0, 60, 400, 360), 100000) << "the white area";
+    EXPECT_GT(story.CountLit(520, 80, 240, 280), 50000) << "the first story's card";
+    // The pad panel over the menu: its table of buttons is written in.
+    EXPECT_GT(pad.CountChanged(menu, 0, 260, 800, 210), 50000);
+    ASSERT_TRUE(std::filesystem::exists(PathOf("Pad.dat"))) << "saved from the end row";
+    EXPECT_EQ(std::filesystem::file_size(PathOf("Pad.dat")), 128u);
+    // Versus: both 400 × 376 previews show their stage and train.
+    EXPECT_GT(versus.CountLit(0, 150, 396, 180), 4000) << "player 1's preview";
+    EXPECT_GT(versus.CountLit(404, 150, 396, 180), 4000) << "player 2's preview";
 }

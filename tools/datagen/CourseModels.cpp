@@ -377,6 +377,25 @@ std::vector<u8> BuildSignal(const std::string& kind) {
     return parts.Bytes(kind);
 }
 
+// The character selection's turntable: a round deck 11 across the middle with a pit wall around
+// it and one track across, its rail tops at y = 0 like the rails'.
+std::vector<u8> BuildTurntable(const std::string& kind) {
+    Parts parts;
+    const s32 root = parts.Model().AddBone("ROOT", -1);
+    Geometry deck = Upright(11.0f, 0.3f, 0, -0.5f, 0, 48);
+    Geometry pit = Upright(11.6f, 0.28f, 0, -0.55f, 0, 48);
+    Geometry track = MakeBox({-1.4f, -0.2f, -10.9f}, {1.4f, -0.15f, 10.9f});
+    for (f32 z = -10.2f; z < 10.5f; z += 0.9f) track.Append(MakeBox({-1.3f, -0.15f, z - 0.12f}, {1.3f, -0.08f, z + 0.12f}));
+    Geometry rails = MakeBox({-0.8f, -0.08f, -10.9f}, {-0.7f, 0.0f, 10.9f});
+    rails.Append(MakeBox({0.7f, -0.08f, -10.9f}, {0.8f, 0.0f, 10.9f}));
+    parts.Rigid("TURNTABLE", root,
+                {{pit, {"PIT", {0.30f, 0.30f, 0.32f}}},
+                 {deck, {"DECK", {0.52f, 0.40f, 0.26f}}},
+                 {track, {"SLEEPER", kSleeper}},
+                 {rails, {"RAIL", kRailSteel}}});
+    return parts.Bytes(kind);
+}
+
 // A track transponder lying on the sleepers between the rails.
 std::vector<u8> BuildMarker(const std::string& kind) {
     Parts parts;
@@ -418,6 +437,7 @@ const std::map<std::string, std::function<std::vector<u8>(const std::string&)>>&
         {"signal", BuildSignal},
         {"marker", BuildMarker},
         {"banner", [](const std::string& k) { return BuildBanner({0.85f, 0.12f, 0.12f}, k); }},
+        {"turntable", BuildTurntable},
     };
     return kBuilders;
 }

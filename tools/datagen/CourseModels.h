@@ -16,6 +16,7 @@
 //   sky        the sky dome: bones "ROOT", "DOME", "HILLS", "CLOUDS", each lifted by a sky value
 //   tree, lamp, sign   decorations; signal, marker   rail objects
 //   banner     a supporters' flag on a pole (the race's second object file), red unless coloured
+//   turntable  the character selection's turntable: a deck 11 in radius, one track across along z
 #include <string>
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include "AudioFiles.h"
 #include "BattleField.h"
 #include "BattleModels.h"
+#include "ComicSteps.h"
 #include "DlgLayoutWriter.h"
 #include "CourseModels.h"
 #include "CourseSource.h"
@@ -20,6 +21,8 @@
 #include "TrainSoundSteps.h"
 #include "TrainModels.h"
 #include "VoiceStep.h"
+#include "VoiceTableJson.h"
+#include "VoiceTableWriter.h"
 #include "image/TgaWriter.h"
 
 namespace DataGen {
@@ -56,6 +59,22 @@ std::vector<u8> MakeFormations(const Entry& entry) {
         }
         return formation::Encode(formations);
     } catch (const formation::FormatError& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+// The character selection's voice table, checked by the game's rules before it is written.
+std::vector<u8> MakeVoiceTable(const Entry& entry) {
+    const std::string path = entry.SourcePath();
+    try {
+        const voicetable::Table table = voicetable::ParseJson(ReadTextFile(path));
+        const std::vector<std::string> errors = voicetable::Validate(table);
+        if (!errors.empty()) {
+            throw std::runtime_error(path + ": " + errors.front());
+        }
+        const std::vector<std::uint8_t> bytes = voicetable::Encode(table);
+        return std::vector<u8>(bytes.begin(), bytes.end());
+    } catch (const voicetable::FormatError& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
 }
@@ -200,6 +219,9 @@ std::vector<u8> MakeFile(const Entry& entry) {
         {"coursemodel", MakeCourseModel},
         {"cpuroute", MakeCpuRoute},
         {"voice", MakeVoice},
+        {"comic", MakeComicScript},
+        {"cutin", MakeCutIn},
+        {"voicetable", MakeVoiceTable},
         // "font" entries are baked by fontbake and "anime" entries compiled by the anime writer,
         // both run by the build (data/SampleData.cmake), not by this program.
     };

@@ -83,7 +83,7 @@ Table ParseJson(std::string_view utf8) {
     } catch (const Json::parse_error& e) {
         throw FormatError(std::string("not JSON: ") + e.what());
     }
-    OnlyKeys(root, "$", {"characters"});
+    OnlyKeys(root, "$", {"comment", "characters"});
     if (!root.contains("characters") || !root.at("characters").is_array()) Fail("$.characters", "must be a list");
     const Json& list = root.at("characters");
     Table table;

@@ -4,11 +4,11 @@
 //   { "characters": [
 //       { "name": "...", "voices": [10, 11], "decide": [0], "pairs": { "1": [1] } },
 //       { "name": "...", "borrows": 0, "decide": [1] } ] }
-// "name" is a note for the reader and not written. "voices" are the character's own select voice
-// numbers (SEL%04d.wav); "borrows" uses another character's voices and lists instead. "decide"
-// and the lists of "pairs" (keyed by the other player's character) hold values whose remainder
-// by 100 names a select voice; a negative pair value means no pair voice. Every key may be left
-// out; an unknown key is an error.
+// "name" and a top-level "comment" are notes for the reader and not written. "voices" are the
+// character's own select voice numbers (SEL%04d.wav); "borrows" uses another character's voices
+// and lists instead. "decide" and the lists of "pairs" (keyed by the other player's character)
+// hold values whose remainder by 100 names a select voice; a negative pair value means no pair
+// voice. Every key may be left out; an unknown key is an error.
 #include <string_view>
 
 #include "VoiceTableWriter.h"

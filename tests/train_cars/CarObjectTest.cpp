@@ -1,0 +1,154 @@
+// Car objects: the actors a car is made of, what it checks of its models when it is created
+// (every bone it relies on, named with its model when missing), release, and the links a car
+// reads through its formation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "CarFixture.h"
+#include "vant/cVant_Mgr.h"
+#include "world/SceneActor.h"
+
+namespace {
+
+using Engine::ISceneActor;
+
+// The meshes an actor of the engine shows.
+std::vector<bool> Shown(ISceneActor* actor) {
+    return static_cast<Engine::World::SceneActor*>(actor)->GetMeshVisibility();
+}
+
+class CarObjectTest : public CarFixture {};
+
+TEST_F(CarObjectTest, ACarHasABogieAndFourSparkEmittersPerBogieAllHiddenAtFirst) {
+    BuildCourse(3, 2, 2);
+    for (s32 bogies : {1, 2}) {
+        NextCase();
+        Info()->m_BogieCount = s8(bogies);
+        FillModels({{}, bogies});
+        BuildTrain(&train);
+        for (s32 car = 0; car < 2; ++car) {
+            cTrainCar* c = Car(car);
+            EXPECT_EQ(c->GetBogieCount(), bogies);
+            for (s32 b = 0; b < 2; ++b) EXPECT_EQ(c->m_pBogieActor[b] != nullptr, b < bogies) << bogies;
+            for (s32 e = 0; e < kSparkEmitterCount; ++e) {
+                ASSERT_EQ(c->m_pSparkActor[e] != nullptr, e < 4 * bogies) << bogies;
+                if (e < 4 * bogies) {
+                    EXPECT_EQ(Shown(c->m_pSparkActor[e]), std::vector<bool>(12, false)) << e;
+                }
+            }
+            EXPECT_NE(c->GetDriftActor(), nullptr);
+            EXPECT_NE(c->GetDerailActor(), nullptr);
+            EXPECT_EQ(c->m_pExtraActor, nullptr) << "the formation names no extra parts";
+            EXPECT_TRUE(c->IsMainView());
+            EXPECT_EQ(c->GetFormationInfo(), Info());
+        }
+        EXPECT_EQ(FatalOf([&] { Car(0)->GetBogieActor(bogies); }), "パラメーターが異常です");
+    }
+}
+
+TEST_F(CarObjectTest, OnlyAPantographGetsAnArcAndOnlyGivenOptionPartsAreMade) {
+    BuildCourse(3, 1, 2);
+    FillModels({});
+    train.Bind(m_pManager, 0, Info(), State());
+    cVant_Mgr* mgr = m_pManager;
+    Engine::IModelData* withPanta = LoadModel(ExtraModel(true));
+    Engine::IModelData* withoutPanta = LoadModel(ExtraModel(false));
+    Engine::IModelData* option = LoadModel(PieceModel());
+    struct Case {
+        Engine::IModelData* extra;
+        Engine::IModelData* arc;
+        bool hasArc;
+    };
+    const Case cases[] = {{withPanta, *mgr->GetArcModel(), true},
+                          {withoutPanta, *mgr->GetArcModel(), false},
+                          {withPanta, nullptr, false},
+                          {nullptr, *mgr->GetArcModel(), false}};
+    for (const Case& c : cases) {
+        cTrainCar car;
+        car.Create(0, 0, mgr, m_pScene3D, *mgr->GetCarBodyModel(0, 0), *mgr->GetCarCollisionModel(0, 0),
+                   &Info()->m_Kind[0], *mgr->GetBogieModel(0), State()->GetCarRailPos(0), CarState(0),
+                   *mgr->GetWheelFireModel(), *mgr->GetTrackDriftModel(0), *mgr->GetTrackOutModel(0), c.extra, c.arc,
+                   nullptr, option, nullptr, &train);
+        EXPECT_EQ(car.m_pExtraActor != nullptr, c.extra != nullptr);
+        EXPECT_EQ(car.m_pArcActor != nullptr, c.hasArc);
+        if (c.hasArc) {
+            // Slower than twice the step the arc is only reset: its flashes keep what they showed.
+            car.SetGame(game.get());
+            car.m_pArcActor->SetMeshVisible(0, true);
+            car.m_pArcActor->SetMeshVisible(1, false);
+            CarState(0)->m_StepDistance = 1.9f;
+            CarState(0)->m_ArcPhase = 0.5f;
+            car.UpdateArc(1.0f);
+            EXPECT_EQ(Shown(car.m_pArcActor), (std::vector<bool>{true, false}));
+            EXPECT_EQ(CarState(0)->m_ArcPhase, 0.5f);
+            CarState(0)->m_StepDistance = 2.0f;
+            car.UpdateArc(1.0f);
+            EXPECT_EQ(CarState(0)->m_ArcPhase, 1.5f);
+            EXPECT_EQ(Shown(car.m_pArcActor), (std::vector<bool>{false, false})) << "no section on show above";
+        }
+        EXPECT_EQ(car.m_pOptionActor[0], nullptr);
+        EXPECT_NE(car.m_pOptionActor[1], nullptr);
+        EXPECT_EQ(car.m_pOptionActor[2], nullptr);
+        car.Release();
+        EXPECT_EQ(car.m_pBodyActor, nullptr);
+        EXPECT_EQ(car.m_pOptionActor[1], nullptr);
+        car.Release();  // twice does nothing
+    }
+    for (Engine::IModelData* m : {withPanta, withoutPanta, option}) m->Release();
+}
+
+// A model without a bone the car relies on stops the creation, naming the bone; a bone that
+// may be absent does not.
+TEST_F(CarObjectTest, AMissingRequiredBoneStopsTheCreationNamingIt) {
+    struct Case {
+        const char* bone;
+        s32 cars;
+        bool required;
+    };
+    BuildCourse(3, 2, 2);
+    const Case cases[] = {
+        {"F_JOINT", 2, true},   {"B_JOINT", 2, true},    {"TRACK1", 2, true},         {"TOP", 2, true},
+        {"CENTER_CAM_DIR", 2, true}, {"FRONT_CAM_DIR", 2, true}, {"POINT_LIGHT", 2, true}, {"C_LAST", 2, true},
+        {"LAST", 2, true},      {"TAIL00", 2, true},     {"N_CENTER", 2, true},       {"OUT", 2, true},
+        {"LW", 2, true},        {"OUT_BONE", 2, true},   {"FIRE_R01", 2, true},       {"NR2", 2, true},
+        {"HUTA", 2, false},     {"BODY_BANK", 2, false}, {"FIRE_L00", 2, false},      {"L00_POS", 2, false},
+        {"TRACK_DIR", 2, false}, {"FOR00", 2, false},
+    };
+    for (const Case& c : cases) {
+        NextCase();
+        FillModels({{c.bone}, 2});
+        const std::string message = FatalOf([&] { BuildTrain(&train); });
+        if (c.required) {
+            EXPECT_NE(message.find(c.bone), std::string::npos) << c.bone << ": " << message;
+        } else {
+            EXPECT_EQ(message, "") << c.bone;
+        }
+    }
+}
+
+TEST_F(CarObjectTest, ViewOnesCarFindsTheBonesViewZeroCachedAndWritesNothing) {
+    BuildCourse(3, 2, 2);
+    FillModels({});
+    BuildTrain(&train);
+    Place(2, 0);
+    Run(5, 0x10);
+    ASSERT_GT(State()->m_Speed, 0.0f);
+    cVant_Train copy;
+    BuildTrain(&copy, 1);
+    const cCarState before = *CarState(0);
+    PoseCopies(&copy);
+    for (s32 car = 0; car < 2; ++car) {
+        EXPECT_FALSE(copy.GetCar(car)->IsMainView());
+        const Engine::Math::Matrix a = Car(car)->GetBodyActor()->GetWorldMatrix();
+        const Engine::Math::Matrix b = copy.GetCar(car)->GetBodyActor()->GetWorldMatrix();
+        for (s32 i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-4f) << car;
+    }
+    EXPECT_EQ(std::memcmp(&before.m_Track, &CarState(0)->m_Track, sizeof(before.m_Track)), 0);
+    EXPECT_EQ(before.m_Flags, CarState(0)->m_Flags);
+    EXPECT_EQ(FatalOf([&] { copy.GetCar(0)->StartRailTransfer(0, {}, 2, 100, false, -1.0f); }),
+              "パラメーター取得位置を変更してください");
+    for (s32 car = 0; car < 2; ++car) copy.GetCar(car)->Release();
+}
+
+}  // namespace
