@@ -55,7 +55,8 @@ void MakeDataFolder(const fs::path& root) {
     fs::create_directories(comic);
     if (fs::exists(built / "Vant_Data" / "Vant" / "Comic")) {
         for (const fs::directory_entry& e : fs::directory_iterator(built / "Vant_Data" / "Vant" / "Comic")) {
-            fs::create_symlink(e.path(), comic / e.path().filename());
+            // The test's own opening replaces the built one: never write through a link.
+            if (e.path().filename() != "Comic999.bin") fs::create_symlink(e.path(), comic / e.path().filename());
         }
     }
     WriteBytes(comic / "Comic999.bin", comic::EncodeScript(comic::ParseScript(kOpening)));
