@@ -8,16 +8,16 @@
 #include "vant/cRaceDisp.h"
 #include "vant/cTrainCar.h"
 #include "vant/cVant_Mgr.h"
+#include "vant/cChkStation.h"
 #include "vant/cVant_Train.h"
 
 // The train facts come from the train and car records of the game manager, the signal and the
-// banner from the race display. What the station captions and the formations do not offer yet
-// stops with "未実装"; the camera states' operations are carried out on their records here.
+// banner from the race display, the station jump from the captions, the track changes and the
+// placing from the formations, the camera moves from the camera states.
 
 namespace {
 
 const char kNotBuilt[] = "未実装";
-constexpr s32 kEventCameraMode = 11;
 
 cComicRaceQuery g_Game;
 cComicRaceQuery* g_pQuery = &g_Game;
@@ -106,38 +106,30 @@ void cComicRaceQuery::PlaySignal(cRaceDisp* disp, u8 alternate) { disp->PlaySign
 
 void cComicRaceQuery::PlayGoal(cRaceDisp* disp) { disp->PlayGoal(); }
 
-void cComicRaceQuery::SkipStationToLast(cStationNameDisp*, s32) { VANT_FATAL(kNotBuilt); }
-
-void cComicRaceQuery::SetCameraMode(cCameraState* camera, s32 mode, s32 subMode) {
-    camera->m_nMode = mode;
-    camera->m_nSubMode = subMode;
+void cComicRaceQuery::SkipStationToLast(cStationNameDisp* captions, s32 i) {
+    VANT_ASSERT(captions != nullptr, "ポインタがNULLです");
+    captions[i].SkipToLast();
 }
+
+void cComicRaceQuery::SetCameraMode(cCameraState* camera, s32 mode, s32 subMode) { camera->SetMode(mode, subMode); }
 
 void cComicRaceQuery::SetEventCamera(cCameraState* camera, s32 index, s32 cameraKind, s32 targetKind) {
-    VANT_ASSERT(index >= 0 && index <= 2, "エラー");
-    camera->m_nSavedMode = camera->m_nMode;
-    camera->m_nSavedSubMode = camera->m_nSubMode;
-    camera->m_nMode = kEventCameraMode;
-    camera->m_nEventTrain = index;
-    camera->m_nSubMode = cameraKind;
-    camera->m_nEventParam = targetKind;
-    camera->ResetTweens();
+    camera->SetEventCamera(index, cameraKind, targetKind);
 }
 
-void cComicRaceQuery::RestoreCameraDefaults(cCameraState* camera) {
-    camera->m_nMode = camera->m_nSavedMode;
-    camera->m_nSubMode = camera->m_nSavedSubMode;
-}
+void cComicRaceQuery::RestoreCameraDefaults(cCameraState* camera) { camera->RestoreDefaults(); }
 
 void cComicRaceQuery::StartCameraTween(cCameraState* camera, s32 k, f32 target, f32 time, s32 easing) {
     camera->m_Tween[k].Start(easing, target, time);
 }
 
-void cComicRaceQuery::ChangeTrackLeft(cVant_Train*, s32, u32) { VANT_FATAL(kNotBuilt); }
+void cComicRaceQuery::ChangeTrackLeft(cVant_Train* train, s32 car, u32 option) { train->ChangeTrackLeft(car, s32(option)); }
 
-void cComicRaceQuery::ChangeTrackCommand(cVant_Train*, s32) { VANT_FATAL(kNotBuilt); }
+void cComicRaceQuery::ChangeTrackCommand(cVant_Train* train, s32 direction) { train->ChangeTrackCommand(direction); }
 
-void cComicRaceQuery::PlaceOnRail(cVant_Train*, const cRailPos&) { VANT_FATAL(kNotBuilt); }
+void cComicRaceQuery::PlaceOnRail(cVant_Train* train, const cRailPos& pos) {
+    train->PlaceOnRail(pos.m_nRail, pos.m_nLanePoint);
+}
 
 void cComicRaceQuery::SetTrainStateFlag(cVant_Mgr* mgr, cVant_Train*, s32 t, u32 bits, bool on) {
     mgr->GetTrainState(t)->SetFlag(bits, on);

@@ -1,6 +1,7 @@
 // The race session's life: construction, Init, the per-frame mode step, the modes' hooks, the
 // trains it owns and its release. The course build is in cVant_GameBuild.cpp, the rail geometry
-// in cVant_GameRail.cpp, the path camera in cVant_GameCamera.cpp, the editor in cVant_GameEdit.cpp.
+// in cVant_GameRail.cpp, the race frame in cVant_GameRace.cpp, the view composition in
+// cVant_GameDraw.cpp, the cameras in cVant_GameCamera.cpp, the editor in cVant_GameEdit.cpp.
 #include "Core/cVant_Game.h"
 
 #include <new>
@@ -87,8 +88,6 @@ void cVant_Game::BuildStep() {
     PlaceTrainsAtStart();
     SetMode(kModeRun);
 }
-
-void cVant_Game::UpdateRace(f32) {}
 
 void cVant_Game::SetMode(s32 mode) {
     if (mode == m_nMode) {

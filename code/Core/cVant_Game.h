@@ -24,9 +24,22 @@ class cFocusLines;
 class cGlobalAccess;
 class cScene3D;
 class cSnowFlake;
+class cTrainState;
 class cStationNameDisp;
 class cVant_Mgr;
 class cVant_Train;
+
+// The speed zoom blur of a view picture: the blur amount, the step by which each layer's source
+// shrinks, the layer count and alpha, and the focus lines' strength.
+struct cZoomBlur {
+    f32 amount = 0.0f;
+    f32 step = 0.0f;
+    s32 layers = 0;
+    s32 alpha = 0;
+    f32 focus = 0.0f;
+    // `speed` in internal units per frame; without trains nothing blurs.
+    static cZoomBlur Of(f32 speed, bool hasTrains, s32 cameraMode, bool blur);
+};
 
 class cVant_Game {
 public:
@@ -96,8 +109,38 @@ public:
     void CreateTrains();
     void PlaceTrainsAtStart();
 
-    // ---- the race frame (filled in with the trains) ----
+    // ---- the race frame ----
     void UpdateRace(f32 dt);
+    // Streams the rail sections within range of the view's camera.
+    void UpdateDrawList();
+
+    // ---- the view on screen ----
+    // The engine scene into the view's render target (pass 2).
+    void Draw3D();
+    // What the view shows, registered with its engine scene (last step of the race frame).
+    void RegisterDraw();
+    // The trains' lens flares into the view's render target.
+    void DrawFlares();
+    // The view's picture with its zoom blur and focus lines, onto the screen (null) or the target.
+    void DrawView(Engine::ITexture* target);
+    // A picture drawn with the zoom blur and focus lines of that view's camera mode.
+    void ComposeView(u8 view, Rect2D<f32> dst, Rect2D<f32> src, Engine::ITexture* picture, f32 speed, u8 blur,
+                     u8 mode2);
+    // Train 0's station caption, in the session that holds the captions.
+    void DrawStationCaption();
+    // Where the view goes on screen, by the view kind of the view.
+    void GetViewRect(Rect2D<f32>* out) const;
+    void SetSkipDraw(u8 skip) { m_bSkipDraw = skip; }
+
+    // ---- the view camera ----
+    // Places the engine camera of the view from its camera state (once per race frame).
+    void UpdateViewCamera(f32 dt);
+    void StepCameraPath(f32 dt);
+    void UpdateScriptCamera(f32 dt);
+    void UpdateEventCamera(f32 dt);
+    // The path camera's eye for `target`, and its distance (-1.0 when there is no next path);
+    // moving on to the next path leaves `eye` as it was.
+    f32 GetPathCameraPos(const Engine::Math::Vector3D& target, Engine::Math::Vector3D* eye);
 
     // ---- the path camera ----
     // Path 1, point 0: the path tween from path 1's anchor toward its first point.
@@ -161,6 +204,22 @@ public:
 
 private:
     cMapData* RequireMap() const;
+    void PoseTrains(f32 dt);
+    void TestContacts();
+    void UpdateTrainSounds(f32 dt);
+    f32 ViewScaledFactor() const;
+    f32 ViewFactorA() const;
+    f32 ViewFactorB() const;
+    f32 ViewSpeed() const;
+    cVant_Train* RaceTrain(s32 i) const;
+    // The engine camera looks from eye to target and takes the frame's view.
+    void LookAt(const Engine::Math::Vector3D& eye, const Engine::Math::Vector3D& target, s32 roll);
+    void UpdateGoalCamera();
+    void UpdateTrainCamera(f32 dt);
+    // Path camera (mode 5) with its fallback to train 0's camera (mode 6) when its eye is 512.0
+    // or more away from the train.
+    void PlacePathCamera(cCameraState* state, Engine::Math::Vector3D* eye, Engine::Math::Vector3D* target);
+    void SetPathTween(s32 path);
     // The rails whose segments the picks test: the rail and the one-lane neighbours it names.
     s32 PickCandidates(cMapData* map, s32 rail, s32 (&out)[3]) const;
     // The sections on display other than the rail itself.

@@ -1,14 +1,25 @@
 #include "Scene/SceneVant_TitleRace.h"
 
+#include "Core/cVant_Game.h"
+#include "vant/cVant_Mgr.h"
+
 namespace TitleRace {
 
-// The race session's own drawing (the course, the trains, the view and its flares) comes with
-// the race scene.
-void DrawDemo3D(cVant_Game*) {}
+// The demo race's engine scene into the view's render target.
+void DrawDemo3D(cVant_Game* game) {
+    if (game) game->Draw3D();
+}
 
-void DrawDemoView(cVant_Game*) {}
+// The trains' flares into the view's render target, then the view onto the screen.
+void DrawDemoView(cVant_Game* game) {
+    if (!game) return;
+    game->DrawFlares();
+    game->DrawView(nullptr);
+}
 
-// The race's end (its objects and resources given back) comes with the race scene.
-void EndDemo(cVant_Mgr*) {}
+// The demo race taken down as any race is.
+void EndDemo(cVant_Mgr* mgr) {
+    if (mgr) mgr->EndRace();
+}
 
 }  // namespace TitleRace

@@ -233,15 +233,33 @@ public:
     // offset's address.
     Engine::Math::Vector3D* Set(s32 mode, s32 targetTrain, s32 subMode, const Engine::Math::Vector3D& offset);
     const Engine::Math::Vector3D& GetEye() const { return m_Eye; }
+    void SetMode(s32 mode, s32 subMode) {
+        m_nMode = mode;
+        m_nSubMode = subMode;
+    }
     // The camera button's cycle 0, 1, 2, 4, 7, 0 (roll back to 0); 5 and 6 go on to 7, any
     // mode set by a script to 0. The followed train stays.
     void NextMode();
-    // Eye and look-at point; the angles (pitch, yaw, 0) follow from the direction between them.
-    void SetVectors(const Engine::Math::Vector3D& eye, const Engine::Math::Vector3D& lookAt);
     void SetRoll(f32 roll) { m_fRoll = roll; }
+    // The scripts' event camera (mode 11) on inner train 0..2 (else fatal); the mode to come
+    // back to is the timed event's return mode while one runs.
+    void SetEventCamera(s32 innerTrain, s32 innerMode, s32 innerSubMode);
     // The timed event camera on a train's car; an event that interrupts another keeps the
     // first return mode.
     void SetEvent(s32 train, s32 parameter, f32 time);
+    void RestoreDefaults() {
+        m_nMode = m_nSavedMode;
+        m_nSubMode = m_nSavedSubMode;
+    }
+    void StartTween(s32 i, f32 target, f32 time, s32 type) { m_Tween[i & 3].Start(type, target, time); }
+    // Eye and look-at point; the angles (pitch, yaw, 0) follow from the direction between them.
+    void SetVectors(const Engine::Math::Vector3D& eye, const Engine::Math::Vector3D& lookAt);
+    void SetVectors(f32 eyeX, f32 eyeY, f32 eyeZ, f32 atX, f32 atY, f32 atZ) {
+        SetVectors(Engine::Math::Vector3D(eyeX, eyeY, eyeZ), Engine::Math::Vector3D(atX, atY, atZ));
+    }
+    // The timed event's timer; when it runs out the return mode comes back.
+    void UpdateEvent(f32 dt);
+    void UpdateTweens(f32 dt);
 
     s32 m_nMode;
     s32 m_nTargetTrain;

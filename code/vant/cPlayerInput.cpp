@@ -2,7 +2,10 @@
 
 #include "Core/Assert.h"
 #include "GlobalAccess.h"
+#include "Core/cScene3D.h"
+#include "Core/cVant_Game.h"
 #include "vant/cReplay.h"
+#include "vant/cVant_Train.h"
 #include "vant/cVant_Mgr.h"
 
 void cPlayerInput::Update(f32 dt, cReplay* replay) {
@@ -20,8 +23,11 @@ void cPlayerInput::Update(f32 dt, cReplay* replay) {
         }
         ReleaseBrake(i, dt, held, released);
         Drive(i, dt, held);
-        // The camera button and the track change of the player join here with the race
-        // session's cameras and the trains' track change.
+        // The camera follows the live pad even while a recording drives the train.
+        if (cGlobalAccess::GetButtonBits(kButtonPushed, i) & kButtonCamera) {
+            NextCamera(i);
+        }
+        ChangeTrack(i, pushed, held);
     }
     for (s32 t = players; t < m_pManager->GetTrainCount(); ++t) {
         m_pManager->CpuDrive(t, dt);
@@ -47,5 +53,22 @@ void cPlayerInput::Drive(s32 train, f32 dt, u32 held) {
         m_pManager->EmergencyBrakeStep(train, dt);
     } else {
         m_pManager->CoastStep(train, dt);
+    }
+}
+
+void cPlayerInput::NextCamera(s32 player) {
+    m_pManager->GetCameraState(player)->NextMode();
+    m_pManager->GetSceneView(player)->GetGame()->BuildRoute();
+}
+
+void cPlayerInput::ChangeTrack(s32 train, u32 pushed, u32 held) {
+    if (!(pushed & (kButtonTrackLeft | kButtonTrackRight))) {
+        return;
+    }
+    cVant_Train* formation = m_pManager->GetSceneView(0)->GetGame()->GetTrain(train);
+    if (pushed & kButtonTrackRight) {
+        formation->ChangeTrackRight(0, held);
+    } else {
+        formation->ChangeTrackLeft(0, held);
     }
 }

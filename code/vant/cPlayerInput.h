@@ -15,6 +15,10 @@ enum : u32 {
     kDrivePower = 0x10,
     kDriveBrake = 0x20,
     kDriveEmergency = 0x40,
+    kButtonCamera = 0x200,
+    kButtonTrackLeft = 0x400,
+    kButtonTrackRight = 0x800,
+    kButtonPause = 0x1000,
 };
 
 class cPlayerInput {
@@ -33,4 +37,8 @@ public:
 private:
     void ReleaseBrake(s32 train, f32 dt, u32 held, u32 released);
     void Drive(s32 train, f32 dt, u32 held);
+    // The camera button of the live pad: the player's view takes its next camera mode and its
+    // race session a new rail-section pool.
+    void NextCamera(s32 player);
+    void ChangeTrack(s32 train, u32 pushed, u32 held);
 };

@@ -481,7 +481,12 @@ void cVant_Mgr::SetRaceResult(s32 finisher) {
     VANT_ASSERT(!TestFlag(kStateRaceFinished), kBadParameter);
     m_nStateFlags |= kStateRaceFinished;
     // Not a train index: 1 says train 0 came in first, 0 that another did. The goal camera
-    // follows that number; GetGoalTrainIndex checks it against the race's trains.
+    // follows that number; GetGoalTrainIndex checks it against the race's trains. A race of
+    // one train has no train 1: it keeps the train that reached the goal.
+    if (m_nTrainCount == 1) {
+        if (m_nGoalTrain < 0) m_nGoalTrain = finisher;
+        return;
+    }
     m_nGoalTrain = (finisher == 0) ? 1 : 0;
 }
 

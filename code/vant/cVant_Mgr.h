@@ -25,6 +25,7 @@ class cSkyDoom;
 class cSnow;
 class cChkStation;
 class cReplay;
+class CResourceManager;
 class cSoundStreamTableReader;
 
 // Race-wide state flags of the game manager (TestFlag).
@@ -54,6 +55,8 @@ public:
         kOptionPartModelSlots = 3,
         kHeadLightSlots = 4,
         kTailLampSlots = 3,
+        kFirstRaceSoundSlot = 4,
+        kRaceSoundSlots = 8,
         kDriveHuman = 0,
         kDriveCpu = 2,
     };
@@ -86,7 +89,7 @@ public:
     cSceneView* GetSceneView(s32 view);
     // Eases the light factor of the view's race session (comic scripts).
     void StartLightTween(s32 view, f32 target, f32 time, s32 type);
-    // Both screens' engine scenes from the renderer (an existing one is not released first).
+    // Both screens' engine scenes from the renderer; a scene still there is released first.
     void CreateScreenScenes(u32 capacity, u8 flag);
     // Resets and releases the screens' engine scenes that exist.
     void ReleaseScreenScenes();
@@ -161,6 +164,19 @@ public:
     // 0 without snow.
     s32 GetSnowCount() const;
     cSnow* GetSnow() { return m_pSnow; }
+
+    // ---- the race: built before the race scene starts, torn down when it ends ----
+    // Course record, stream table, CPU driver, comic script manager, views reset, sky dome, pad
+    // sampler, train sounds, station font, music volume 100. A race not torn down is fatal.
+    void BuildRace();
+    // Models, images and streams of every train, then the two shared models.
+    void RequestRaceResources();
+    // The course music and the race sound effects 4..11 on one channel per train.
+    void RequestRaceSounds(CResourceManager* loader);
+    // Waits for an idle loader, then frees everything of the race; safe to call again.
+    void EndRace();
+    // Both views: kind 0 and a reset camera.
+    void ResetViews();
 
     // ---- race build steps of the trains' drivers (each object already there is fatal) ----
     // One train state per train of the race, with the cars of its formation.
@@ -293,6 +309,8 @@ public:
     void SetViewKind(s32 view, s32 kind);
     s32 GetViewKind(s32 view);
     void LockReplay(bool lock);
+    // The decide sound, then the pause flag flipped; the new state.
+    bool TogglePause();
     void SetPause() { m_bPause = 1; }
     void ClearPause() { m_bPause = 0; }
     bool IsPause() const { return m_bPause != 0; }
@@ -385,6 +403,9 @@ private:
     void ReleaseFormationTable();
     void ReleaseSoundSlots();
     cTrainSE* RequireTrainSE();
+    void CreateStationFont();
+    void RequestTrainResources(s32 train);
+    void WaitLoaderIdle();
     void ReadTrainStreamFile(s32 train, s32 stream, Engine::IFileReader* reader);
     void ReadTrainStreamBlocks(s32 train, s32 stream, cSoundStreamTableReader* reader);
     void ReadCourseModels(Engine::IFileReader* reader);

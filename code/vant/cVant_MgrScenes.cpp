@@ -9,6 +9,8 @@
 void cVant_Mgr::CreateScreenScenes(u32 capacity, u8 flag) {
     CApplication* app = cGlobalAccess::GetApp();
     VANT_ASSERT(app != nullptr && app->GetRenderer() != nullptr, "レンダラーがありません");
+    // A scene that ended without releasing its engine scenes must not leave them behind.
+    ReleaseScreenScenes();
     for (s32 s = 0; s < kScreenMax; ++s) m_pScreenScene[s] = app->GetRenderer()->CreateWorldScene(capacity, flag);
 }
 
@@ -41,4 +43,10 @@ void cVant_Mgr::SetupGameKind() {
     SetPlayMode(setup.playMode);
     SetScreenCount(setup.screens);
     SetPlayerCount(setup.players);
+}
+
+bool cVant_Mgr::TogglePause() {
+    cGlobalAccess::PlaySystemSound(3, 0.0f);
+    m_bPause = m_bPause ? 0 : 1;
+    return m_bPause != 0;
 }

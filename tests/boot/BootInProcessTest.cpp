@@ -1,6 +1,6 @@
 // The application and the top menu inside the test process, on the headless engine: the quit
 // item ends the loop at the next frame step, the cursor rules of the menu, screen-size modes,
-// the overlay texts, the title's demo line-up and the stops of targets not yet in the game.
+// the overlay texts and the title's demo line-up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include "BootData.h"
 #include "Core/CResourceManager.h"
 #include "Engine/Headless.h"
-#include "support/FatalCatcher.h"
 #include "Scene/SceneDebugMenu.h"
 #include "Scene/SceneLoad_Vant.h"
 #include "vant/cVant_Mgr.h"
@@ -155,24 +154,6 @@ TEST_F(BootInProcess, TheTitleDemoDrawsTwoOpenCharactersAndLeavesTheUnlocksAsThe
         for (s32 train = 0; train < 3; ++train) EXPECT_EQ(mgr->GetDriveKind(train), cVant_Mgr::kDriveCpu);
     }
     EXPECT_EQ(seen.size(), 5u) << "every one of the five takes part";
-}
-
-TEST_F(BootInProcess, EveryTargetNotYetInTheGameStopsNamingItsScene) {
-    TestApp app;
-    ASSERT_TRUE(app.Start());
-    ScopedFatalThrow fatal;
-    const struct {
-        s32 id;
-        const char* name;
-    } cases[] = {{6, "CSceneVant"}, {7, "CSceneVant"}};
-    for (const auto& c : cases) {
-        try {
-            CSceneLoad_Vant::CreateNextScene(&app, c.id);
-            ADD_FAILURE() << c.id << " built a scene";
-        } catch (const FatalError& e) {
-            EXPECT_NE(e.Message().find(c.name), std::string::npos) << c.id << ": " << e.Message();
-        }
-    }
 }
 
 }  // namespace

@@ -226,9 +226,9 @@ TEST_F(RaceCommands, EveryCommandChangesWhatItNames) {
         {"90 switches to an event camera by the tables", "EventCamera camera=1 kind=3 target=5",
          [&](cComicScript*) {
              EXPECT_EQ(Camera()->m_nMode, 11);
-             EXPECT_EQ(Camera()->m_nEventTrain, 1);
-             EXPECT_EQ(Camera()->m_nSubMode, 7);
-             EXPECT_EQ(Camera()->m_nEventParam, 2);
+             EXPECT_EQ(Camera()->m_nInnerTrain, 1);
+             EXPECT_EQ(Camera()->m_nInnerMode, 7);
+             EXPECT_EQ(Camera()->m_nInnerSubMode, 2);
          }},
         {"90 with a negative kind restores the saved camera",
          "CameraToView on=1\nEventCamera camera=0 kind=1 target=1\nEventCamera camera=0 kind=-1 target=0",
@@ -326,8 +326,8 @@ TEST_F(RaceCommands, TheEventCameraKindEightDependsOnTheCoursesCameraPaths) {
     for (const auto& [paths, kind] : {std::pair<u8, s32>{4, 5}, {3, 0}}) {
         m_pMgr->GetMapData()->m_nCameraPathCount = paths;
         Run("EventCamera camera=2 kind=8 target=6");
-        EXPECT_EQ(Camera()->m_nSubMode, kind) << int(paths);
-        EXPECT_EQ(Camera()->m_nEventParam, 6);
+        EXPECT_EQ(Camera()->m_nInnerMode, kind) << int(paths);
+        EXPECT_EQ(Camera()->m_nInnerSubMode, 6);
     }
     m_pMgr->ReleaseCourseData();
 }

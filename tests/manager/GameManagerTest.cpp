@@ -208,13 +208,11 @@ TEST_F(GameManagerTest, GoalEndAndResult) {
 
 TEST_F(GameManagerTest, GoalTrainIndexIsCheckedAgainstTheRace) {
     EXPECT_EQ(Fails([](cVant_Mgr& m) { (void)m.GetGoalTrainIndex(); }), "ゴール車輌が不明です");
-    // One train: the result's 1 names no train of the race.
+    // One train: the result keeps the train that finished, since 1 would name no train.
     manager.SetTrainCount(1);
     manager.SetRaceResult(0);
-    EXPECT_EQ(manager.GetGoalTrain(), 1);
-    EXPECT_EQ(Fails([](cVant_Mgr& m) { (void)m.GetGoalTrainIndex(); }), "ゴール車輌が不明です");
-    manager.SetTrainCount(2);
-    EXPECT_EQ(manager.GetGoalTrainIndex(), 1);
+    EXPECT_EQ(manager.GetGoalTrain(), 0);
+    EXPECT_EQ(manager.GetGoalTrainIndex(), 0);
     EXPECT_EQ(Fails([](cVant_Mgr& m) { m.SetGoal(6); }), "パラメーターが異常です");
 }
 

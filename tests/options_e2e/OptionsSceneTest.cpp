@@ -118,7 +118,7 @@ TEST_F(OptionsScene, ThePanelShowsAtOnceFadesOutWhateverIsPushedAndTheTitlesLoad
     std::string stopped;
     {
         ScopedFatalThrow fatal;
-        for (int frame = 0; frame < 400 && stopped.empty(); ++frame) {
+        for (int frame = 0; frame < 1200 && stopped.empty() && !app.Find(kSceneTitle); ++frame) {
             // Every key goes down and up again, frame after frame, while the options scene runs.
             if (!seen.empty()) PushEveryKey(app, seen.size() % 2 == 1);
             try {
@@ -146,13 +146,11 @@ TEST_F(OptionsScene, ThePanelShowsAtOnceFadesOutWhateverIsPushedAndTheTitlesLoad
     EXPECT_EQ(seen, expected);
     EXPECT_FALSE(soundPlayed) << "the options scene reads no key";
 
-    // The hand-over: next-scene id 3 on the parent and a new game loading scene. Its title
-    // target prepares the demo race first, so until the race build is in the game that stops
-    // it before the title's own message.
+    // The hand-over: next-scene id 3 on the parent and a new game loading scene, whose title
+    // target builds the demo race and then the title scene.
     EXPECT_EQ(app.Root()->GetNextSceneId(), kSceneTitle);
-    EXPECT_TRUE(stopped == "タイトルシーン CSceneVant_Title はまだありません" ||
-                stopped == "レースシーン CSceneVant とレースの構築はまだありません")
-        << stopped;
+    EXPECT_EQ(stopped, "");
+    EXPECT_NE(app.Find(kSceneTitle), nullptr) << "the title runs after the options";
     const std::string boot = "SCENE BOOT : CSceneLoad_Vant_Vant\n";
     const std::string exit = "SCENE EXIT : CSceneLoad_Vant\n";
     const size_t first = out.find(boot), left = out.find(exit), second = out.rfind(boot);

@@ -387,7 +387,7 @@ const char* const kRaceFiles[] = {
 
 // Each race map finds the files its race asks for: the shared ones above, its story's object
 // file with the banners it places (at least one, from that file), and a CPU route for every
-// train after the first.
+// train the CPU drives.
 TEST_F(CourseDataTest, EveryRaceFindsTheFilesItAsksFor) {
     for (const char* file : kRaceFiles) EXPECT_TRUE(Has(file)) << file;
     std::vector<std::string> missingRoutes;
@@ -406,7 +406,11 @@ TEST_F(CourseDataTest, EveryRaceFindsTheFilesItAsksFor) {
             for (s32 j = 0; j < rail->m_nObjectCount; ++j) banners += PlacesFromStoryObjects(rail->GetObject(j).m_nCode);
         }
         EXPECT_GT(banners, 0) << "the story's objects line the course";
-        for (s32 train = 1; train < trains; ++train) {
+        // The CPU trains of a story: all but the player's; course mode's one train is driven by
+        // the CPU; versus has none.
+        const bool storyMap = mapNo >= 2 && mapNo <= 8;
+        const bool courseMap = mapNo >= 11 && mapNo <= 13;
+        for (s32 train = courseMap ? 0 : 1; (storyMap || courseMap) && train < trains; ++train) {
             char name[32];
             std::snprintf(name, sizeof name, "Vant/cpu_root%02d_%02d.bin", mapNo, train);
             Has(name) ? ++routes : (missingRoutes.push_back(name), 0);

@@ -207,6 +207,8 @@ cArgbColor SelectTest::LastFadeColour() {
 
 s32 SelectTest::NextSceneId() { return m_pApp->Root()->GetNextSceneId(); }
 
+CSceneBase* SelectTest::FindScene(s32 id) { return FindIn(m_pApp->Root()->GetChild(), id); }
+
 std::string FatalOf(const std::function<void()>& f) {
     try {
         f();

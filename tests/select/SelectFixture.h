@@ -119,6 +119,8 @@ public:
     // The colour of the full-screen fade of the last frame drawn.
     cArgbColor LastFadeColour();
     s32 NextSceneId();
+    // The scene of that id anywhere under the root; null when there is none.
+    CSceneBase* FindScene(s32 id);
     std::string PadFile() const { return m_Root + "/Pad.dat"; }
 
     int Cursor() const { return m_Sounds[1].plays; }

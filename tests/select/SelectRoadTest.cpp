@@ -7,6 +7,7 @@
 #include "Core/ScreenController.h"
 #include "Core/cGameObj.h"
 #include "Engine/Headless.h"
+#include "Scene/SceneVant.h"
 #include "Scene/SceneVant_Select.h"
 #include "SelectFixture.h"
 #include "vant/cCauseSel.h"
@@ -20,8 +21,16 @@ namespace {
 
 const cArgbColor kWhite(255, 255, 255, 255);
 const cArgbColor kBlack(0, 0, 0, 255);
-// The race is not built yet: the loading scene of the race stops with this.
-const char kRaceNotYet[] = "CSceneVant";
+// The race build starts on the hand-off; the selection's small packs have no course file, so it
+// stops there.
+const char kRaceBuildStop[] = "ファイルが読み込めませんでした";
+
+bool HoldsRaceScene(CSceneBase* scene) {
+    for (; scene; scene = scene->GetNext()) {
+        if (dynamic_cast<CSceneVant*>(scene) || HoldsRaceScene(scene->GetChild())) return true;
+    }
+    return false;
+}
 
 struct Road {
     const char* name;
@@ -117,10 +126,23 @@ protected:
         StartSelection(road.sets);
         road.drive(*this);
         ASSERT_FALSE(HasFatalFailure());
-        const std::string stop = RunToHandOff();
-        EXPECT_NE(stop.find(kRaceNotYet), std::string::npos) << stop;
-        EXPECT_EQ(NextSceneId(), kSceneRaceBuild);
-        EXPECT_EQ(LastFadeColour(), kWhite);
+        if (m_bGeneratedPacks) {
+            // The generated packs hold every course: the race is built and its scene runs.
+            // The fade's colour in the last frame the selection drew.
+            cArgbColor fade(0u);
+            ASSERT_TRUE(RunUntil([&] {
+                if (FindScene(kSceneLoadVant) != nullptr) return true;
+                fade = LastFadeColour();
+                return false;
+            }));
+            EXPECT_EQ(NextSceneId(), kSceneRaceBuild);
+            EXPECT_EQ(fade, kWhite);
+            EXPECT_TRUE(RunUntil([&] { return HoldsRaceScene(m_pApp->Root()->GetChild()); }, 1200));
+        } else {
+            EXPECT_EQ(RunToHandOff(), kRaceBuildStop);
+            EXPECT_EQ(NextSceneId(), kSceneRaceBuild);
+            EXPECT_EQ(LastFadeColour(), kWhite);
+        }
 
         cVant_Mgr* mgr = m_pApp->GetGameManager();
         EXPECT_EQ(mgr->GetMapNo(), road.map);
@@ -253,10 +275,17 @@ TEST_F(SelectTest, OnTheGeneratedPacksThePadPanelSavesAndTheMenuLeavesForTheTitl
     ASSERT_TRUE(RunUntil([&] { return MenuReady(); }));
     EXPECT_EQ(std::filesystem::file_size(PadFile()), 128u);
     Tap(kKeyX);
-    const std::string stop = RunToHandOff();
-    EXPECT_FALSE(stop.empty());
+    // The fade's colour in the last frame the selection drew.
+    cArgbColor fade(0u);
+    ASSERT_TRUE(RunUntil([&] {
+        if (FindScene(kSceneLoadVant) != nullptr) return true;
+        fade = LastFadeColour();
+        return false;
+    }));
     EXPECT_EQ(NextSceneId(), kSceneTitle);
-    EXPECT_EQ(LastFadeColour(), kBlack);
+    EXPECT_EQ(fade, kBlack);
+    // The generated packs hold the title's demo course: the title is built and runs.
+    EXPECT_TRUE(RunUntil([&] { return FindScene(kSceneTitle) != nullptr; }, 1200));
 }
 
 TEST_F(SelectTest, ChoosingStoryAfterVersusRebuildsTheCharactersForOnePlayer) {

@@ -55,7 +55,8 @@ void MakeDataFolder(const fs::path& root) {
     fs::create_directories(comic);
     if (fs::exists(built / "Vant_Data" / "Vant" / "Comic")) {
         for (const fs::directory_entry& e : fs::directory_iterator(built / "Vant_Data" / "Vant" / "Comic")) {
-            fs::create_symlink(e.path(), comic / e.path().filename());
+            // The test's own opening replaces the built one: never write through a link.
+            if (e.path().filename() != "Comic999.bin") fs::create_symlink(e.path(), comic / e.path().filename());
         }
     }
     WriteBytes(comic / "Comic999.bin", comic::EncodeScript(comic::ParseScript(kOpening)));
@@ -101,17 +102,11 @@ void TitleTest::StartTitle() {
     ASSERT_TRUE(m_pApp->Start());
     Frame();
 
-    // The demo race as far as the game builds races: course 1 and three CPU trains.
+    // The demo race as the game loading scene builds it: course 1, three CPU trains, their
+    // states, routes, streams and the loader's requests for every model and sound.
     cVant_Mgr* mgr = m_pApp->GetGameManager();
     CSceneLoad_Vant::PrepareTitleDemo(mgr);
-    mgr->CreateComicMgr();
-    mgr->CreatePlayerInput();
-    mgr->CreateCpuRouteMgr();
-    mgr->CreateTrainSoundMgr();
-    mgr->CreateTrainStates();
-    mgr->CreateCourseData();
-    mgr->CreateSkyDoom();
-    mgr->LoadCourse();
+    CSceneLoad_Vant::PrepareRace(mgr, m_pApp.get());
 
     CSceneBase* root = m_pApp->Root();
     root->GetChild()->Exit();

@@ -1,9 +1,8 @@
 #pragma once
 // The real application inside the test process on the headless engine, over the generated data
 // folders and an opening script of the test's own ("Comic999.bin": wait for decide, notify,
-// end). The demo race is prepared in the game manager as far as the game has a race build
-// (course 1, three CPU trains, their states and the course), and the title is put in the top
-// menu's place as the game loading scene puts it.
+// end). The demo race is built in the game manager as the game loading scene builds it, and
+// the title is put in the top menu's place as that scene puts it.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -110,9 +110,11 @@ TEST_F(TitleTest, TheOpeningStartsOnceAndTheSystemSoundsAreQueuedOnceARun) {
     CSceneBase* first = Title();
     root->DeleteChild(first);
     first->Release();
-    // What the race's end gives back between two titles.
+    // The first title's release ended its demo race; the second gets a new one.
+    EXPECT_EQ(mgr->GetComicScriptMgr(), nullptr);
     ASSERT_TRUE(m_pApp->WaitIdle());
-    mgr->GetComicScriptMgr()->ReleaseScripts();
+    CSceneLoad_Vant::PrepareTitleDemo(mgr);
+    CSceneLoad_Vant::PrepareRace(mgr, m_pApp.get());
     CSceneBase* second = CSceneLoad_Vant::CreateNextScene(m_pApp.get(), kSceneTitle);
     root->AddChild(second);
     ASSERT_TRUE(m_pApp->WaitIdle());

@@ -129,7 +129,12 @@ WindowRunResult RunInWindow(const WindowRunOptions& options) {
             execlp("xvfb-run", "xvfb-run", "-a", "-s", screen, "sh", "-c", body.c_str(), "sh", game.c_str(),
                    self.c_str(), static_cast<char*>(nullptr));
         } else {
-            execlp("xvfb-run", "xvfb-run", "-a", "-s", screen, game.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                                       const_cast<char*>("-s"), const_cast<char*>(screen),
+                                       const_cast<char*>(game.c_str())};
+            for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execvp("xvfb-run", argv.data());
         }
         _exit(126);
     }

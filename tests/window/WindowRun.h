@@ -22,6 +22,7 @@ struct WindowRunOptions {
     std::string shots;        // VANT_SHOT, or empty
     bool closeWindow = false; // ask the window to close once it has drawn for a while
     std::string program = "vantgame";  // a program of the build's bin folder
+    std::vector<std::string> args;     // its arguments
     std::string audioFile;    // where SDL's file audio driver writes the sound (raw s16 stereo), or empty
 };
 

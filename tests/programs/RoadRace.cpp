@@ -1,0 +1,100 @@
+#include "RoadRace.h"
+
+#include <cstring>
+#include <string>
+
+#include "Application.h"
+#include "Scene/SceneLoad_Vant.h"
+#include "Scene/SceneVant.h"
+#include "Scene/SceneVant_Select.h"
+#include "vant/cVant_Mgr.h"
+
+cRoadRace CSceneRoadMenu::s_Race;
+
+namespace {
+
+constexpr s32 kStoryKind = 1;
+
+CSceneBase* FindIn(CSceneBase* scene, s32 id) {
+    for (; scene; scene = scene->GetNext()) {
+        if (scene->GetSceneId() == id) return scene;
+        if (CSceneBase* found = FindIn(scene->GetChild(), id)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool cRoadRace::Parse(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "race") != 0) return false;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        const char* value = argv[i + 1];
+        try {
+            if (key == "--kind") kind = std::stoi(value);
+            else if (key == "--map") map = std::stoi(value);
+            else if (key == "--story") story = std::stoi(value);
+            else if (key == "--trains") trains = std::stoi(value);
+            else if (key == "--replay") replay = value;
+            else return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    if ((argc - 2) % 2 != 0) return false;
+    return kind >= 1 && kind <= 3 && story >= 0 && story <= 6 && trains >= 1 && trains <= cVant_Mgr::kTrainMax &&
+           (replay.empty() || replay == "record" || replay == "play");
+}
+
+void CSceneRoadMenu::SetUpRace(cVant_Mgr* mgr, const cRoadRace& race) {
+    mgr->SetGameKind(race.kind);
+    mgr->SetupGameKind();
+    mgr->SetMapNo(race.map);
+    mgr->SetStoryNo(race.story);
+    mgr->SetTrainCount(race.trains);
+    mgr->ClearFormation();
+    CSceneVant_Select::FillStoryLineup();
+    const cStoryLineup& lineup = g_StoryLineup[race.story];
+    for (s32 i = 0; i < race.trains; ++i) {
+        const bool fromLineup = race.kind == kStoryKind && i < cStoryLineup::kSlotCount;
+        mgr->SetFormation(i, fromLineup ? lineup.m_nFormation[i] : i);
+        mgr->SetDriveKind(i, i < mgr->GetPlayerCount() ? cVant_Mgr::kDriveHuman : cVant_Mgr::kDriveCpu);
+    }
+    if (race.replay.empty()) {
+        mgr->LockReplay(true);
+    } else {
+        mgr->SetReplayMode(race.replay == "record");
+        mgr->LockReplay(false);
+    }
+}
+
+s32 CSceneRoadMenu::Update() {
+    if (IsState(0)) {
+        SetState(1);
+        SetUpRace(GetGameManager(), s_Race);
+        Exit();
+        CSceneBase* parent = GetParent();
+        parent->SetNextSceneId(kSceneRaceBuild);
+        parent->AddChild(new CSceneLoad_Vant(GetApp(), kSceneRaceBuild, 0));
+    }
+    return CSceneBase::Update();
+}
+
+CSceneVant* cRoadWatch::FindRace(CSceneBase* root) { return static_cast<CSceneVant*>(FindIn(root, kSceneRace)); }
+
+bool cRoadWatch::Step(CSceneBase* root, cVant_Mgr* mgr) {
+    if (m_bEnded) return false;
+    if (CSceneVant* race = FindRace(root)) {
+        m_bRaceSeen = true;
+        m_nFrames = race->GetRaceFrames();
+        if (m_nGoal < 0 && mgr->IsGoalReached() && !mgr->IsRaceFinished()) m_nGoal = mgr->GetGoalTrain();
+        return false;
+    }
+    if (!m_bRaceSeen) return false;
+    m_bEnded = true;
+    return true;
+}
+
+std::string cRoadWatch::EndLine() const {
+    return "ROAD RACE END : frame " + std::to_string(m_nFrames) + " goal " + std::to_string(m_nGoal);
+}

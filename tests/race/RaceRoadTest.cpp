@@ -1,0 +1,353 @@
+// Races on the generated packs inside the test process, reached through the road program's
+// stand-in top menu: a story race driven by the pads (power, track change, camera), paused,
+// resumed and quit to the selection with everything of the race released; two screens with
+// both players' pads; a one-train course-mode race run by the CPU driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Core/cGameObjMgr.h"
+#include "Core/cScene3D.h"
+#include "Core/cVant_Game.h"
+#include "RaceRoad.h"
+#include "support/FatalCatcher.h"
+#include "Scene/SceneVant.h"
+#include "vant/MapData.h"
+#include "vant/TrainState.h"
+#include "vant/cRaceDisp.h"
+#include "vant/cVant_Mgr.h"
+#include "vant/cVant_Train.h"
+
+namespace {
+
+constexpr unsigned kFrameLimit = 6000;
+constexpr s32 kLoadLimit = 3000;
+
+cRoadRace Race(s32 kind, s32 map, s32 story, s32 trains) {
+    cRoadRace race;
+    race.kind = kind;
+    race.map = map;
+    race.story = story;
+    race.trains = trains;
+    return race;
+}
+
+class RaceRoadTest : public ::testing::Test {
+protected:
+    RaceRoadTest() : m_Folder(kFrameLimit) {}
+
+    void SetUp() override {
+#if !VANT_SAMPLE_DATA_BUILT
+        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
+#endif
+    }
+
+    // Holds `key` of `player` for `frames` frames.
+    static void Hold(RaceApp& app, s32 player, s32 key, s32 frames) {
+        app.SetKey(player, key, true);
+        for (s32 i = 0; i < frames; ++i) app.Frame();
+        app.SetKey(player, key, false);
+        app.Frame();
+    }
+
+    static cVant_Train* Train(RaceApp& app, s32 i) { return app.Race()->GetView(0)->GetGame()->GetTrain(i); }
+
+    RaceFolder m_Folder;
+};
+
+TEST_F(RaceRoadTest, StoryRaceTakesThePadsPausesAndQuitsToTheSelection) {
+    RaceApp app(Race(1, 2, 0, 2));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilStarted(kLoadLimit));
+    cVant_Mgr* mgr = app.Manager();
+    CSceneVant* race = app.Race();
+    ASSERT_EQ(race->GetScreenCount(), 1);
+    EXPECT_EQ(race->GetView(0)->m_pRenderTarget->GetSize(), cPointI(1280, 720));
+    EXPECT_TRUE(mgr->IsRaceStarted()) << "the story's start script ends in the count-down";
+    EXPECT_TRUE(race->GetRaceDisp(0)->IsStarted());
+    app.Frame();
+    EXPECT_EQ(race->GetView(0)->GetGame()->GetMode(), cVant_Game::kModeRun);
+
+    Hold(app, 0, kKeyPower, 60);
+    EXPECT_GT(mgr->GetTrainState(0)->m_Speed, 0.0f) << "power held reaches the drive model";
+    app.Press(kKeyTrackRight);
+    app.Press(kKeyTrackLeft);
+    app.Press(kKeyCamera);
+    EXPECT_EQ(mgr->GetCameraState(0)->m_nMode, 1);
+
+    app.Press(kKeyPause);
+    ASSERT_TRUE(mgr->IsPause());
+    const cTrainState& state = *mgr->GetTrainState(0);
+    const s8 notch = state.m_Notch;
+    const s8 brake = state.m_BrakeNotch;
+    const f32 speed = state.m_Speed;
+    const s32 seconds = mgr->GetPlaySeconds();
+    const Engine::Math::Vector3D eye = mgr->GetCameraState(0)->m_Eye;
+    Hold(app, 0, kKeyBrake, 90);
+    EXPECT_EQ(state.m_Notch, notch) << "nothing steps while paused";
+    EXPECT_EQ(state.m_BrakeNotch, brake);
+    EXPECT_EQ(state.m_Speed, speed);
+    EXPECT_EQ(mgr->GetPlaySeconds(), seconds);
+    EXPECT_EQ(mgr->GetCameraState(0)->m_Eye.x, eye.x);
+
+    // The second item, chosen: the race fades out and hands over to the selection.
+    for (s32 i = 0; i < 30; ++i) app.Frame();
+    app.Press(kKeyDown);
+    app.Press(kKeyPower);
+    for (s32 i = 0; i < 200 && !app.HandedOver(); ++i) app.Frame();
+    ASSERT_TRUE(app.HandedOver());
+    EXPECT_EQ(mgr->GetEndValue(), 4);
+    EXPECT_EQ(app.Race(), nullptr);
+    EXPECT_EQ(mgr->GetMapData(), nullptr) << "the race was torn down";
+    EXPECT_EQ(mgr->GetComicScriptMgr(), nullptr);
+    EXPECT_EQ(mgr->GetCpuRouteMgr(), nullptr);
+    EXPECT_EQ(mgr->GetGameObjMgr()->CountUsed(), 0);
+    EXPECT_EQ(mgr->GetScreenScene(0), nullptr);
+    EXPECT_EQ(mgr->GetScreenScene(1), nullptr);
+    EXPECT_EQ(app.Watch().GetGoalTrain(), -1);
+    EXPECT_GT(app.Watch().GetFrames(), 100);
+    mgr->EndRace();  // a second teardown finds nothing left to free
+    EXPECT_EQ(mgr->GetMapData(), nullptr);
+}
+
+TEST_F(RaceRoadTest, ResumedRaceStepsAgain) {
+    RaceApp app(Race(1, 2, 0, 2));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilStarted(kLoadLimit));
+    cVant_Mgr* mgr = app.Manager();
+    for (s32 i = 0; i < 30; ++i) app.Frame();
+    app.Press(kKeyPause);
+    ASSERT_TRUE(mgr->IsPause());
+    for (s32 i = 0; i < 30; ++i) app.Frame();
+    app.Press(kKeyPower);  // the first item: back to the race
+    for (s32 i = 0; i < 30 && mgr->IsPause(); ++i) app.Frame();
+    ASSERT_FALSE(mgr->IsPause());
+    const f32 speed = mgr->GetTrainState(0)->m_Speed;
+    Hold(app, 0, kKeyPower, 30);
+    EXPECT_GT(mgr->GetTrainState(0)->m_Speed, speed);
+    EXPECT_FALSE(app.HandedOver());
+}
+
+TEST_F(RaceRoadTest, TwoScreensShowBothPlayersViewsAndTakeBothPads) {
+    RaceApp app(Race(2, 20, 0, 2));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
+    cVant_Mgr* mgr = app.Manager();
+    CSceneVant* race = app.Race();
+    ASSERT_EQ(race->GetScreenCount(), 2);
+    EXPECT_TRUE(mgr->IsRaceStarted());
+    for (s32 v = 0; v < 2; ++v) {
+        EXPECT_EQ(race->GetView(v)->m_pRenderTarget->GetSize(), cPointI(1280, 360));
+        Rect2D<f32> rect;
+        race->GetView(v)->GetGame()->GetViewRect(&rect);
+        EXPECT_EQ(rect.x, 0.0f);
+        EXPECT_EQ(rect.y, 360.0f * f32(v));
+        EXPECT_EQ(rect.w, 1280.0f);
+        EXPECT_EQ(rect.h, 360.0f);
+    }
+    app.Frame();
+    EXPECT_EQ(race->GetView(1)->GetGame()->GetMode(), cVant_Game::kModeRun);
+    // Player 1's power key is the comma.
+    app.SetKey(0, kKeyPower, true);
+    app.SetKey(1, 0x33, true);
+    for (s32 i = 0; i < 60; ++i) app.Frame();
+    EXPECT_GT(mgr->GetTrainState(0)->m_Notch, 0);
+    EXPECT_GT(mgr->GetTrainState(1)->m_Notch, 0);
+}
+
+TEST_F(RaceRoadTest, OneTrainCourseModeRaceRunsOnTheCpuDriver) {
+    RaceApp app(Race(3, 1, 0, 1));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
+    cVant_Mgr* mgr = app.Manager();
+    EXPECT_EQ(mgr->GetPlayerCount(), 0);
+    EXPECT_TRUE(mgr->IsRaceStarted());
+    const s32 frames = app.Race()->GetRaceFrames();
+    for (s32 i = 0; i < 120; ++i) ASSERT_TRUE(app.Frame());
+    EXPECT_EQ(app.Race()->GetRaceFrames(), frames + 120);
+    app.Press(kKeyCamera);  // no human player: the camera stays
+    const s32 mode = mgr->GetCameraState(0)->m_nMode;
+    EXPECT_TRUE(mode == 0 || mode == 5 || mode == 6) << mode;
+}
+
+TEST_F(RaceRoadTest, CamerasWithoutPlacementKeepTheirVectorsAndTrainsOutsideTheRaceStop) {
+    RaceApp app(Race(1, 2, 0, 2));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilStarted(kLoadLimit));
+    app.Frame();
+    cVant_Mgr* mgr = app.Manager();
+    cVant_Game* game = app.Race()->GetView(0)->GetGame();
+    cCameraState* camera = mgr->GetCameraState(0);
+    ScopedFatalThrow fatal;
+    for (s32 mode : {3, 8, 9}) {
+        camera->SetMode(mode, 0);
+        camera->SetVectors(10.0f, 20.0f, 30.0f, 10.0f, 20.0f, 40.0f);
+        game->UpdateViewCamera(1.0f);
+        EXPECT_EQ(camera->m_Eye.z, 30.0f) << "mode " << mode;
+        EXPECT_EQ(camera->m_LookAt.z, 40.0f) << "mode " << mode;
+        EXPECT_EQ(camera->m_nMode, mode);
+    }
+    camera->SetMode(0, 0);
+    camera->SetEvent(7, 0, 30.0f);
+    EXPECT_THROW(game->UpdateViewCamera(1.0f), FatalError) << "an event train outside the race";
+    camera->SetMode(1, 0);
+    camera->m_nTargetTrain = 2;
+    EXPECT_THROW(game->UpdateViewCamera(1.0f), FatalError) << "a target train outside the race";
+    camera->m_nTargetTrain = 0;
+    game->UpdateViewCamera(1.0f);
+
+    // A view kind the game does not know shows the whole view.
+    mgr->SetViewKind(0, 9);
+    Rect2D<f32> rect;
+    game->GetViewRect(&rect);
+    EXPECT_EQ(rect.x, 0.0f);
+    EXPECT_EQ(rect.y, 0.0f);
+    EXPECT_EQ(rect.w, 1280.0f);
+    EXPECT_EQ(rect.h, 720.0f);
+    mgr->SetViewKind(0, 3);
+    game->GetViewRect(&rect);
+    EXPECT_EQ(rect.x, 1280.0f - 320.0f - 20.0f);
+    EXPECT_EQ(rect.y, 20.0f);
+    mgr->SetViewKind(0, 2);
+}
+
+TEST_F(RaceRoadTest, OneTrainRaceKeepsItsGoalTrainForTheGoalCamera) {
+    RaceApp app(Race(3, 1, 0, 1));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
+    app.Frame();
+    cVant_Mgr* mgr = app.Manager();
+    ScopedFatalThrow fatal;
+    EXPECT_THROW(mgr->BuildRace(), FatalError) << "a race not torn down";
+    mgr->SetGoal(0);
+    mgr->SetRaceResult(0);
+    EXPECT_EQ(mgr->GetGoalTrain(), 0);
+    cCameraState* camera = mgr->GetCameraState(0);
+    camera->SetMode(0, 0);
+    app.Race()->GetView(0)->GetGame()->UpdateViewCamera(1.0f);
+    EXPECT_EQ(camera->m_nMode, 5) << "the goal camera took over";
+}
+
+// Train 0's speed and notch at every race frame from the start until the pause button.
+struct DriveTrace {
+    std::map<s32, std::pair<f32, s32>> frames;
+    bool replayFile = false;
+};
+
+// A story race recorded from the pads (power, then brakes), or played back from its file with no
+// input; either way paused and quit after `length` race frames.
+DriveTrace RunRecordedRace(const char* direction, bool drive) {
+    cRoadRace race = Race(1, 2, 0, 2);
+    race.replay = direction;
+    RaceApp app(race);
+    DriveTrace trace;
+    if (!app.Start() || !app.RunUntilStarted(kLoadLimit)) return trace;
+    cVant_Mgr* mgr = app.Manager();
+    auto step = [&](s32 key) {
+        if (key) app.SetKey(0, key, true);
+        app.Frame();
+        CSceneVant* scene = app.Race();
+        if (scene) {
+            const cTrainState* state = mgr->GetTrainState(0);
+            trace.frames[scene->GetRaceFrames()] = {state->m_Speed, state->m_Notch};
+        }
+        if (key) app.SetKey(0, key, false);
+    };
+    for (s32 i = 0; i < 260; ++i) step(drive && i >= 200 ? kKeyPower : 0);
+    for (s32 i = 0; i < 40; ++i) step(drive ? kKeyBrake : 0);
+    for (s32 i = 0; i < 20; ++i) step(0);
+    app.Press(kKeyPause);
+    for (s32 i = 0; i < 30; ++i) app.Frame();
+    app.Press(kKeyDown);
+    app.Press(kKeyPower);
+    for (s32 i = 0; i < 200 && !app.HandedOver(); ++i) app.Frame();
+    trace.replayFile = std::filesystem::exists("Replay_VS_8200.dat");
+    return trace;
+}
+
+TEST_F(RaceRoadTest, ARecordedRaceIsPlayedBackAsItWasDriven) {
+    const DriveTrace recorded = RunRecordedRace("record", true);
+    ASSERT_TRUE(recorded.replayFile) << "the recording is written when the race ends";
+    const DriveTrace played = RunRecordedRace("play", false);
+    ASSERT_FALSE(recorded.frames.empty());
+    bool moved = false;
+    for (const auto& [frame, values] : recorded.frames) {
+        auto it = played.frames.find(frame);
+        ASSERT_NE(it, played.frames.end()) << "race frame " << frame;
+        EXPECT_EQ(it->second.first, values.first) << "speed at race frame " << frame;
+        EXPECT_EQ(it->second.second, values.second) << "notch at race frame " << frame;
+        moved = moved || values.first > 0.0f;
+    }
+    EXPECT_TRUE(moved) << "the recording drove the train";
+}
+
+// The files a race asks the loader for, in the order of its requests: per train its car
+// models, bogie, the two shared track models, extras, option parts, lights and the nine streams,
+// then the two shared models, the course music and the eight race sounds.
+std::vector<std::string> ExpectedRaceRequests(cVant_Mgr* mgr) {
+    std::vector<std::string> names;
+    auto text = [](const char* s) { return std::string(s ? s : ""); };
+    const std::string suffix = text(mgr->GetMapData()->m_pCarSuffix);
+    for (s32 t = 0; t < mgr->GetTrainCount(); ++t) {
+        const cFormationInfo* f = mgr->GetFormationInfo(t);
+        for (s32 k = 0; k < 3; ++k) names.push_back(text(f->m_Kind[k].m_pBodyModel));
+        for (s32 k = 0; k < 3; ++k) names.push_back(text(f->m_Kind[k].m_pCollisionModel));
+        names.push_back(text(f->m_pBogieModel));
+        names.push_back("Track_Drift.smf");
+        names.push_back("Track_Out.smf");
+        for (s32 j = 0; j < f->m_ExtraCount; ++j) names.push_back(text(f->m_ppExtraModel[j]));
+        for (s32 k = 0; k < 3; ++k) names.push_back(text(f->m_pName) + "_" + std::to_string(k) + "_" + suffix + ".smf");
+        for (s32 j = 0; j < f->m_HeadLightCount; ++j) {
+            names.push_back(text(f->m_pHeadLight[j].m_pPictureA));
+            names.push_back(text(f->m_pHeadLight[j].m_pPictureB));
+        }
+        for (s32 k = 0; k < f->m_TailLampCount; ++k) {
+            names.push_back(text(f->m_pTailLamp[k].m_pPictureA));
+            names.push_back(text(f->m_pTailLamp[k].m_pPictureB));
+            names.push_back(text(f->m_ppTailLampModel[k]));
+        }
+        names.push_back(text(f->m_pRunStream));
+        names.push_back("Bridge_Run.ogg");
+        names.push_back("humikiri.ogg");
+        names.push_back(text(f->m_pStream1));
+        for (s32 k = 0; k < 5; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%02d.ogg", text(f->m_pNotchStem).c_str(), k);
+            names.push_back(name);
+        }
+    }
+    for (const char* shared : {"arc00.smf", "WheelFire00.smf"}) names.push_back(shared);
+    names.push_back(text(mgr->GetMapData()->m_pBgmName));
+    for (const char* sound : {"BREAKE.wav", "HURANGE.wav", "clash00.wav", "clash01.wav", "clash02.wav",
+                              "BREAKE_OUT00.wav", "BREAKE_OUT01.wav", "BREAKE_OUT02.wav"}) {
+        names.push_back(sound);
+    }
+    return names;
+}
+
+TEST_F(RaceRoadTest, RaceRequestsEveryTrainsFilesInOrder) {
+    RaceApp app(Race(1, 3, 1, 3));
+    testing::internal::CaptureStdout();
+    const bool started = app.Start() && app.RunUntilRacing(kLoadLimit);
+    std::istringstream out(testing::internal::GetCapturedStdout());
+    ASSERT_TRUE(started);
+    std::vector<std::string> pushed;
+    const std::string mark = "CResourceManager : PUSH [";
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind(mark, 0) == 0) pushed.push_back(line.substr(mark.size(), line.size() - mark.size() - 1));
+    }
+    const std::vector<std::string> expected = ExpectedRaceRequests(app.Manager());
+    ASSERT_GE(expected.size(), 3u * 30u);
+    auto first = std::search(pushed.begin(), pushed.end(), expected.begin(), expected.begin() + 1);
+    ASSERT_NE(first, pushed.end());
+    ASSERT_GE(pushed.end() - first, std::ptrdiff_t(expected.size()));
+    EXPECT_EQ(std::vector<std::string>(first, first + std::ptrdiff_t(expected.size())), expected);
+}
+
+}  // namespace

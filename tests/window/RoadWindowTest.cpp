@@ -1,0 +1,97 @@
+// A story race in a window under a virtual X display, through the road program's stand-in top
+// menu on the generated packs: the count-down, the train at speed with the zoom blur and focus
+// lines (the needle moved), the pause menu, and the quit that hands the race over; and a race of
+// two screens. The screenshots are the ones the program writes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "WindowRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RoadWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+#ifndef VANT_HAVE_SDL
+        GTEST_SKIP() << "built without the window backend";
+#endif
+        if (std::getenv(kCloserVariable)) GTEST_SKIP() << "inside a window run";
+        if (!IsXvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+        std::string pattern = (fs::temp_directory_path() / "vant_road_window_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_Root = pattern;
+    }
+    void TearDown() override {
+        std::error_code error;
+        if (!m_Root.empty()) fs::remove_all(m_Root, error);
+    }
+
+    std::string PathOf(const std::string& name) const { return (m_Root / name).string(); }
+
+    WindowRunOptions Road(unsigned frames, const std::vector<std::string>& args, const std::string& input) const {
+        std::ofstream(m_Root / "input.txt") << input;
+        WindowRunOptions options;
+        options.startFolder = m_Root.string();
+        options.dataFolder = VANT_BIN_DIR;
+        options.frames = frames;
+        options.program = "vant_road";
+        options.args = args;
+        options.inputScript = PathOf("input.txt");
+        return options;
+    }
+
+    fs::path m_Root;
+};
+
+std::string Diagnose(const WindowRunResult& run) { return "--- stdout ---\n" + run.out + "--- stderr ---\n" + run.err; }
+
+// The speed meter's dial on one screen.
+constexpr int kMeterX = 1015, kMeterY = 310, kMeterSize = 255;
+
+TEST_F(RoadWindowTest, AStoryRaceCountsDownRunsPausesAndQuits) {
+    // Power from frame 200 to 560, pause at 565, the second item and decide: the race hands over.
+    const std::string input = "200 0 0x2C down\n560 0 0x2C up\n565 0 0x1F down\n567 0 0x1F up\n"
+                              "640 0 0xD0 down\n642 0 0xD0 up\n660 0 0x2C down\n662 0 0x2C up\n";
+    WindowRunOptions options = Road(900, {"race", "--kind", "1", "--map", "3", "--story", "1", "--trains", "3"}, input);
+    options.shots = "150:" + PathOf("count.png") + ",500:" + PathOf("speed.png") + ",620:" + PathOf("pause.png");
+    options.audioFile = PathOf("sound.raw");
+    const WindowRunResult run = RunInWindow(options);
+    ASSERT_TRUE(run.exited) << Diagnose(run);
+    EXPECT_EQ(run.status, 0) << Diagnose(run);
+    EXPECT_NE(run.out.find("ROAD RACE END : frame "), std::string::npos) << Diagnose(run);
+    const Picture count = ReadPng(PathOf("count.png")), speed = ReadPng(PathOf("speed.png")),
+                  pause = ReadPng(PathOf("pause.png"));
+    ASSERT_EQ(count.width, 1280) << Diagnose(run);
+    ASSERT_EQ(speed.width, 1280);
+    ASSERT_EQ(pause.width, 1280);
+    EXPECT_GT(speed.CountLit(0, 360, 1280, 360), 200000) << "the course below";
+    EXPECT_GT(count.CountChanged(speed, kMeterX, kMeterY, kMeterSize, kMeterSize), 200) << "the needle moved";
+    EXPECT_GT(count.CountChanged(speed, 0, 0, 1280, 720), 100000) << "the signal gone, blur and focus lines";
+    EXPECT_GT(speed.CountChanged(pause, 350, 200, 580, 320), 50000) << "the pause menu over the view";
+    int loudest = 0;
+    for (const std::int16_t sample : ReadSamples(PathOf("sound.raw"))) loudest = std::max(loudest, std::abs(int(sample)));
+    EXPECT_GT(loudest, 1000) << "the race is heard: beeps, music, train sounds";
+}
+
+TEST_F(RoadWindowTest, ATwoScreenRaceShowsBothViews) {
+    WindowRunOptions options = Road(260, {"race", "--kind", "2", "--map", "20", "--story", "0", "--trains", "2"},
+                                    "100 0 0x2C down\n100 1 0x33 down\n");
+    options.shots = "250:" + PathOf("two.png");
+    const WindowRunResult run = RunInWindow(options);
+    ASSERT_TRUE(run.exited) << Diagnose(run);
+    EXPECT_EQ(run.status, 0) << Diagnose(run);
+    const Picture two = ReadPng(PathOf("two.png"));
+    ASSERT_EQ(two.width, 1280) << Diagnose(run);
+    EXPECT_GT(two.CountLit(0, 0, 1280, 360), 150000) << "player 1's view";
+    EXPECT_GT(two.CountLit(0, 360, 1280, 360), 150000) << "player 2's view";
+}
+
+}  // namespace
