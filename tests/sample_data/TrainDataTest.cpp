@@ -423,11 +423,18 @@ TEST_F(TrainDataTest, CollisionShapesHaveTheirEightPartsOnTheirSides) {
                 parts[mesh.collisionPart] = {lo, hi};
             }
             ASSERT_EQ(parts.size(), 8u);
+            ASSERT_EQ(parts.begin()->first, 1);
+            ASSERT_EQ(parts.rbegin()->first, 8);
             EXPECT_GT(parts[1].first.z, 0.0f) << "part 1 at the front";
             EXPECT_LT(parts[2].second.z, 0.0f) << "part 2 at the rear";
             for (s32 p = 3; p <= 5; ++p) EXPECT_LT(parts[p].second.x, 0.0f) << "part " << p << " on the left";
             for (s32 p = 6; p <= 8; ++p) EXPECT_GT(parts[p].first.x, 0.0f) << "part " << p << " on the right";
             for (s32 p : {3, 4, 6, 7}) EXPECT_LT(parts[p].first.z, parts[p + 1].first.z) << "rear to front";
+            // A car alongside touches the sides first: the ends stay between the side walls.
+            for (s32 p : {1, 2}) {
+                EXPECT_GT(parts[p].first.x, parts[3].second.x) << "part " << p << " inside the left wall";
+                EXPECT_LT(parts[p].second.x, parts[6].first.x) << "part " << p << " inside the right wall";
+            }
         }
     }
 }

@@ -332,14 +332,16 @@ std::vector<u8> BuildCarBody(const TrainSpec& train, const CarSpec& car) {
 }
 
 // The collision shape: part 1 the front end, 2 the rear end, 3..5 the left side and 6..8 the
-// right side, each side from the rear to the front; all on bone 0.
+// right side, each side from the rear to the front; all on bone 0. The end plates stay between
+// the side walls, so a car drawing alongside touches side parts only and never an end.
 std::vector<u8> BuildCarCollision(const TrainSpec& train, const CarSpec& car) {
     const Frame f = FrameOf(train, car);
     Model m;
     const f32 y0 = f.floor - 0.3f, y1 = f.roof;
     const f32 end = 0.5f, wall = 0.3f;
-    m.Collision(1, Box({-f.hw, y0, f.hl - end}, {f.hw, y1, f.hl}));
-    m.Collision(2, Box({-f.hw, y0, -f.hl}, {f.hw, y1, -f.hl + end}));
+    const f32 inner = f.hw - wall - 0.05f;
+    m.Collision(1, Box({-inner, y0, f.hl - end}, {inner, y1, f.hl}));
+    m.Collision(2, Box({-inner, y0, -f.hl}, {inner, y1, -f.hl + end}));
     const f32 span = (car.length - 2 * end) / 3;
     for (int i = 0; i < 3; ++i) {
         const f32 z0 = -f.hl + end + span * f32(i), z1 = z0 + span;
