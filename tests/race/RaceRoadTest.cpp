@@ -176,6 +176,21 @@ TEST_F(RaceRoadTest, OneTrainCourseModeRaceRunsOnTheCpuDriver) {
     EXPECT_TRUE(mode == 0 || mode == 5 || mode == 6) << mode;
 }
 
+// Course mode on each course: the lone CPU train takes its behaviour from the course's trigger,
+// drives its route to the goal and the race hands over by itself.
+TEST_F(RaceRoadTest, CourseModeRacesEndByThemselves) {
+    for (const s32 map : {11, 12, 13}) {
+        SCOPED_TRACE(map);
+        RaceApp app(Race(3, map, 0, 1));
+        ASSERT_TRUE(app.Start());
+        ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
+        for (s32 i = 0; i < 3000 && !app.HandedOver(); ++i) ASSERT_TRUE(app.Frame());
+        EXPECT_TRUE(app.HandedOver()) << "the race never ended";
+        EXPECT_EQ(app.Watch().GetGoalTrain(), 0);
+        EXPECT_GT(app.Watch().GetFrames(), 300) << "the train ran the course";
+    }
+}
+
 TEST_F(RaceRoadTest, CamerasWithoutPlacementKeepTheirVectorsAndTrainsOutsideTheRaceStop) {
     RaceApp app(Race(1, 2, 0, 2));
     ASSERT_TRUE(app.Start());
