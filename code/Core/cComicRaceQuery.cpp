@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Core/Assert.h"
+#include "Core/cScene3D.h"
+#include "Core/cVant_Game.h"
 #include "vant/MapData.h"
 #include "vant/TrainState.h"
 #include "vant/cRaceDisp.h"
@@ -16,8 +18,6 @@
 // placing from the formations, the camera moves from the camera states.
 
 namespace {
-
-const char kNotBuilt[] = "未実装";
 
 cComicRaceQuery g_Game;
 cComicRaceQuery* g_pQuery = &g_Game;
@@ -96,10 +96,12 @@ void cComicRaceQuery::SetViewCamera(cVant_Mgr* mgr, Engine::Math::Vector3D eye, 
     camera->m_fRoll = 0.0f;
 }
 
-void cComicRaceQuery::ComposeView(cVant_Mgr* mgr, const Rect2D<f32>&, const Rect2D<f32>&, Engine::ITexture*, f32,
-                                  u8, u8) {
-    mgr->GetSceneView(0);
-    VANT_FATAL(kNotBuilt);
+void cComicRaceQuery::ComposeView(cVant_Mgr* mgr, const Rect2D<f32>& destination, const Rect2D<f32>& source,
+                                  Engine::ITexture* view, f32 speed, u8 blur, u8 altDraw) {
+    cSceneView* sceneView = mgr->GetSceneView(0);
+    cVant_Game* game = sceneView->GetGame();
+    VANT_ASSERT(game != nullptr, "シーンがありません");
+    game->ComposeView(0, destination, source, view, speed, blur, altDraw);
 }
 
 void cComicRaceQuery::PlaySignal(cRaceDisp* disp, u8 alternate) { disp->PlaySignal(alternate != 0); }

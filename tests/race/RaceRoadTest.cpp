@@ -191,6 +191,24 @@ TEST_F(RaceRoadTest, CourseModeRacesEndByThemselves) {
     }
 }
 
+// Story race 0 on map 2 runs its start, check-point and goal scripts and hands over by itself:
+// a player who never powers loses to the rival, one who holds power all the way also arrives.
+TEST_F(RaceRoadTest, StoryRaceZeroRunsItsScriptsToTheGoal) {
+    for (const bool power : {false, true}) {
+        SCOPED_TRACE(power ? "power held" : "idle");
+        RaceApp app(Race(1, 2, 0, 2));
+        ASSERT_TRUE(app.Start());
+        ASSERT_TRUE(app.RunUntilStarted(kLoadLimit));
+        if (power) app.SetKey(0, kKeyPower, true);
+        for (s32 i = 0; i < 5000 && !app.HandedOver(); ++i) ASSERT_TRUE(app.Frame());
+        ASSERT_TRUE(app.HandedOver()) << "the race never ended";
+        if (!power) {
+            EXPECT_EQ(app.Watch().GetGoalTrain(), 1) << "the rival arrives first";
+        }
+        EXPECT_GT(app.Watch().GetFrames(), 600);
+    }
+}
+
 TEST_F(RaceRoadTest, CamerasWithoutPlacementKeepTheirVectorsAndTrainsOutsideTheRaceStop) {
     RaceApp app(Race(1, 2, 0, 2));
     ASSERT_TRUE(app.Start());
