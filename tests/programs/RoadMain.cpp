@@ -1,8 +1,14 @@
-// vant_road: the game's start-up on its packs with a stand-in top menu that starts one race:
+// vant_road: the game's start-up on its packs with a stand-in top menu that starts one race,
+// the title or the options:
 //   vant_road race --kind K --map M --story S --trains N [--replay record|play]
+//   vant_road title
+//   vant_road options
 // Settings as for the game (VANT_ENGINE, VANT_FRAMES, VANT_SHOT, VANT_INPUT). When the race
-// hands over it prints "ROAD RACE END : frame F goal T" and the program ends.
+// hands over it prints "ROAD RACE END : frame F goal T"; when the title, the selection or the
+// options appear it prints "ROAD SCENE : title" and the like. The game goes on from there until
+// it quits or the frame limit ends it.
 #include <cstdio>
+#include <string>
 
 #include "Application.h"
 #include "RoadRace.h"
@@ -14,13 +20,19 @@ public:
     int RunRoad() {
         if (!StartUp()) return 1;
         cRoadWatch watch;
+        s32 sceneId = -1;
         while (RunOneFrame()) {
-            if (!watch.Step(m_pSceneRoot, m_pGameManager)) continue;
-            std::printf("%s\n", watch.EndLine().c_str());
-            std::fflush(stdout);
-            break;
+            if (watch.Step(m_pSceneRoot, m_pGameManager)) PrintLine(watch.EndLine());
+            const std::string line = RoadSceneLine(m_pSceneRoot, sceneId);
+            if (!line.empty()) PrintLine(line);
         }
         return 0;
+    }
+
+private:
+    static void PrintLine(const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
     }
 
 protected:
@@ -32,7 +44,9 @@ protected:
 int main(int argc, char** argv) {
     cRoadRace race;
     if (!race.Parse(argc, argv)) {
-        std::fprintf(stderr, "usage: vant_road race --kind K --map M --story S --trains N [--replay record|play]\n");
+        std::fprintf(stderr, "usage: vant_road race --kind K --map M --story S --trains N [--replay record|play]\n"
+                             "       vant_road title\n"
+                             "       vant_road options\n");
         return 2;
     }
     CSceneRoadMenu::SetRace(race);

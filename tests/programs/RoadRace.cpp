@@ -26,6 +26,14 @@ CSceneBase* FindIn(CSceneBase* scene, s32 id) {
 }  // namespace
 
 bool cRoadRace::Parse(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "title") == 0) {
+        start = kStartTitle;
+        return true;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "options") == 0) {
+        start = kStartOptions;
+        return true;
+    }
     if (argc < 2 || std::strcmp(argv[1], "race") != 0) return false;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
@@ -71,13 +79,31 @@ void CSceneRoadMenu::SetUpRace(cVant_Mgr* mgr, const cRoadRace& race) {
 s32 CSceneRoadMenu::Update() {
     if (IsState(0)) {
         SetState(1);
-        SetUpRace(GetGameManager(), s_Race);
+        s32 next = kSceneRaceBuild;
+        if (s_Race.start == cRoadRace::kStartTitle) next = kSceneTitle;
+        else if (s_Race.start == cRoadRace::kStartOptions) next = kSceneOption;
+        else SetUpRace(GetGameManager(), s_Race);
         Exit();
         CSceneBase* parent = GetParent();
-        parent->SetNextSceneId(kSceneRaceBuild);
-        parent->AddChild(new CSceneLoad_Vant(GetApp(), kSceneRaceBuild, 0));
+        parent->SetNextSceneId(next);
+        parent->AddChild(new CSceneLoad_Vant(GetApp(), next, 0));
     }
     return CSceneBase::Update();
+}
+
+std::string RoadSceneLine(CSceneBase* root, s32& lastId) {
+    static const struct {
+        s32 id;
+        const char* name;
+    } kNamed[] = {{kSceneTitle, "title"}, {kSceneSelect, "select"}, {kSceneOption, "options"}};
+    for (const auto& named : kNamed) {
+        if (!FindIn(root, named.id)) continue;
+        if (named.id == lastId) return "";
+        lastId = named.id;
+        return std::string("ROAD SCENE : ") + named.name;
+    }
+    lastId = -1;
+    return "";
 }
 
 CSceneVant* cRoadWatch::FindRace(CSceneBase* root) { return static_cast<CSceneVant*>(FindIn(root, kSceneRace)); }

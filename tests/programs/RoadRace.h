@@ -10,6 +10,9 @@
 class CSceneVant;
 
 struct cRoadRace {
+    // Where the stand-in top menu leaves for: a race, the title or the options.
+    enum Start : s32 { kStartRace, kStartTitle, kStartOptions };
+    Start start = kStartRace;
     s32 kind = 1;
     s32 map = 2;
     s32 story = 0;
@@ -17,13 +20,13 @@ struct cRoadRace {
     // "" leaves the replay locked; "record" or "play" frees it in that direction.
     std::string replay;
 
-    // Reads "race --kind K --map M --story S --trains N [--replay record|play]"; false on
-    // anything else.
+    // Reads "race --kind K --map M --story S --trains N [--replay record|play]", "title" or
+    // "options"; false on anything else.
     bool Parse(int argc, char** argv);
 };
 
 // The stand-in top menu: on its first update it sets the race up and leaves for the loading
-// scene of a race.
+// scene of a race, or leaves for the loading scene of the title or the options.
 class CSceneRoadMenu : public CSceneBase {
 public:
     explicit CSceneRoadMenu(CApplication* app) : CSceneBase(app) {}
@@ -39,6 +42,11 @@ public:
 private:
     static cRoadRace s_Race;
 };
+
+// The line the road prints when the title, the selection or the options scene appears below
+// `root` (those scenes print none themselves): "ROAD SCENE : title" and the like; "" in other
+// frames. `lastId` keeps the scene seen in the frame before.
+std::string RoadSceneLine(CSceneBase* root, s32& lastId);
 
 // Watches the scene tree once a frame for the race and its hand-over.
 class cRoadWatch {
