@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Application.h"
+#include "support/RoadFolder.h"
 #include "Scene/SceneBase.h"
 
 class cRpgMgr;
@@ -20,22 +21,4 @@ public:
     CSceneBase* Find(s32 id) { return FindSceneIn(m_pSceneRoot, id); }
     // The battle manager of the running battle scene, or null.
     cRpgMgr* Battle();
-};
-
-// A new temporary folder made the current one, and the engine settings of a headless run of at
-// most `frameLimit` frames on the generated packs; all undone at the end.
-class RoadFolder {
-public:
-    explicit RoadFolder(unsigned frameLimit);
-    ~RoadFolder();
-    RoadFolder(const RoadFolder&) = delete;
-    RoadFolder& operator=(const RoadFolder&) = delete;
-
-    const std::string& Path() const { return m_Root; }
-    // Writes the input script and hands it to the next start.
-    void UseInput(const std::string& script);
-
-private:
-    std::filesystem::path m_Previous;
-    std::string m_Root;
 };

@@ -1,14 +1,8 @@
 #include "RaceRoad.h"
 
-#include <stdlib.h>
-
-#include <cstdlib>
-
 #include "Engine/Headless.h"
 #include "Scene/SceneVant.h"
 #include "vant/cVant_Mgr.h"
-
-namespace fs = std::filesystem;
 
 RaceApp::RaceApp(const cRoadRace& race) { CSceneRoadMenu::SetRace(race); }
 
@@ -45,19 +39,3 @@ void RaceApp::Press(s32 key) {
     Frame();
 }
 
-RaceFolder::RaceFolder(unsigned frameLimit) : m_Previous(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "vant_race_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    m_Root = pattern;
-    fs::current_path(m_Root);
-    setenv("VANT_ENGINE", "headless", 1);
-    setenv("VANT_FRAMES", std::to_string(frameLimit).c_str(), 1);
-    setenv("VANT_DATA", VANT_BIN_DIR, 1);
-    unsetenv("VANT_INPUT");
-}
-
-RaceFolder::~RaceFolder() {
-    fs::current_path(m_Previous);
-    std::error_code error;
-    fs::remove_all(m_Root, error);
-}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Application.h"
+#include "support/RoadFolder.h"
 #include "RoadRace.h"
 
 class CSceneVant;
@@ -37,19 +38,8 @@ private:
     bool m_bHandedOver = false;
 };
 
-// A new temporary start folder made the current one, and the settings of a headless run of at
-// most `frameLimit` frames on the generated packs; all undone at the end.
-class RaceFolder {
-public:
-    explicit RaceFolder(unsigned frameLimit);
-    ~RaceFolder();
-    RaceFolder(const RaceFolder&) = delete;
-    RaceFolder& operator=(const RaceFolder&) = delete;
-
-private:
-    std::filesystem::path m_Previous;
-    std::string m_Root;
-};
+// The start folder and headless settings of a road run (shared with the battle road).
+using RaceFolder = RoadFolder;
 
 // Keys of player 0 as the game maps them.
 enum : s32 {
