@@ -65,9 +65,10 @@ std::vector<u8> SixStartCourse() {
     return course::Encode(c);
 }
 
-// The CPU trains' behaviour: mode 1 (hold the route's limits, pace by distance to train 0).
+// The CPU trains' behaviour: mode 1 (near 10, far 150, no speed cap), so every decision reads
+// the distances to train 0 and the route ahead.
 constexpr f32 kBehaviour[8] = {10.0f, 150.0f, 1000.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-// The routes limit the curving half of every eighth rail to 120 km/h.
+// The routes limit one rail in eight to 120 km/h: the trains power, hold and brake by turns.
 constexpr f32 kBendLimitKmh = 120.0f;
 
 // A route from the train's start rail to the course's end.
