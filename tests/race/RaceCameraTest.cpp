@@ -110,7 +110,7 @@ TEST_F(RaceCameraTest, EachModeAimsTheEngineCameraWithItsRoll) {
     }
 }
 
-// The path camera's eye is set just above the cab, its tween rising 40 over 160 frames of its
+// The path camera's eye is set just above the cab, its tween rising 40 over 600 frames of its
 // own; path 2 lies out of reach, so path 1 stays. As the train runs away the path camera shows
 // until the eye is 512 away; from then on the cab camera (mode 6) shows and the tween stands
 // still, 600 away too. An eye set 300 from the train brings the path camera back in the next
@@ -119,6 +119,7 @@ TEST_F(RaceCameraTest, EachModeAimsTheEngineCameraWithItsRoll) {
 // distance decides.
 TEST_F(RaceCameraTest, PathCameraGivesWayFarFromItsEyeAndComesBackNearIt) {
     for (s32 i = 0; i < 60; ++i) ASSERT_TRUE(m_App->Frame());
+    constexpr f32 kRise = 600.0f;  // frames the tween takes to rise 40
     cMapData* map = m_pMgr->GetMapData();
     cCameraPathData* path = map->GetCameraPath(1);
     ASSERT_GT(path->m_nPointCount, 0);
@@ -126,7 +127,7 @@ TEST_F(RaceCameraTest, PathCameraGivesWayFarFromItsEyeAndComesBackNearIt) {
         path->m_vPosition = eye;
         for (s32 j = 0; j < path->m_nPointCount; ++j) {
             path->m_pPoints[j].m_vPosition = eye + Vector3D(0.0f, 40.0f, 0.0f);
-            path->m_pPoints[j].m_fDuration = 160.0f;
+            path->m_pPoints[j].m_fDuration = kRise;
             path->m_pPoints[j].m_nEasing = 0;
         }
         m_pGame->InitCameraPath();
@@ -147,7 +148,7 @@ TEST_F(RaceCameraTest, PathCameraGivesWayFarFromItsEyeAndComesBackNearIt) {
         const f32 d = Distance(Cab(), pathEye);
         SCOPED_TRACE(testing::Message() << "frame " << i << " mode " << mode << " distance " << d);
         ASSERT_EQ(m_pGame->GetCameraPathIndex(), 1);
-        ASSERT_NEAR(pathEye.y, eye.y + 0.25f * f32(std::min(stepped, 160)), 1e-3f) << "the tween ran only on the path camera";
+        ASSERT_NEAR(pathEye.y, eye.y + 40.0f * f32(std::min(stepped, s32(kRise))) / kRise, 1e-3f) << "the tween ran only on the path camera";
         if (std::fabs(d - 512.0f) > 0.01f) {
             ASSERT_EQ(mode, d >= 512.0f ? 6 : 5);
         }
@@ -175,7 +176,7 @@ TEST_F(RaceCameraTest, PathCameraGivesWayFarFromItsEyeAndComesBackNearIt) {
     ExpectSame(EngineCamera().eye, near, "its tween not stepped in a frame that began in mode 6");
     ASSERT_TRUE(m_App->Frame());
     EXPECT_EQ(m_pCamera->m_nMode, 5);
-    EXPECT_NEAR(EngineCamera().eye.y, near.y + 0.25f, 1e-3f) << "and stepped in the next";
+    EXPECT_NEAR(EngineCamera().eye.y, near.y + 40.0f / kRise, 1e-3f) << "and stepped in the next";
 }
 
 TEST_F(RaceCameraTest, TimedEventCameraShowsThirtyFramesThenTheCameraItInterrupted) {
