@@ -294,7 +294,7 @@ TEST_P(StoryRaceCourseTest, CaptionsCheckPointsAndGoalComeInCourseOrder) {
     f32 brakeSpeed = 0.0f, brakedSpeed = 0.0f;
     bool bannerShown = false;
     const s32 startLane = mgr->GetTrainState(0)->GetCarState(0)->m_Track[0].m_Bogie[0].m_FrontRailPos.m_nLanePoint / 100;
-    s32 lane = startLane;
+    bool laneChanged = false;
 
     for (s32 i = 0; i < 8000 && !app.HandedOver(); ++i) {
         ASSERT_TRUE(app.Frame());
@@ -310,15 +310,17 @@ TEST_P(StoryRaceCourseTest, CaptionsCheckPointsAndGoalComeInCourseOrder) {
             startFrame = frame;
             app.SetKey(0, kKeyPower, true);
         }
+        // The second lane of the sample courses' two-lane stretch lies to the right of the first.
         const cRailPos at = head->m_Track[0].m_Bogie[0].m_FrontRailPos;
-        if (changeFrame < 0 && startFrame >= 0 && state->m_Speed > 1.0f && map->GetRail(at.m_nRail)->m_nLaneCount > 1) {
+        const bool twoLanes = map->GetRail(at.m_nRail)->m_nLaneCount > 1;
+        if (changeFrame < 0 && startFrame >= 0 && state->m_Speed > 1.0f && twoLanes) {
             changeFrame = frame;
             app.SetKey(0, startLane == 0 ? kKeyTrackRight : kKeyTrackLeft, true);
         } else if (changeFrame >= 0) {
             app.SetKey(0, kKeyTrackRight, false);
             app.SetKey(0, kKeyTrackLeft, false);
         }
-        lane = std::max(lane, at.m_nLanePoint / 100);
+        laneChanged = laneChanged || (twoLanes && at.m_nLanePoint / 100 != startLane);
         if (brakeFrom < 0 && nextPoint[0] > 1) {
             brakeFrom = frame;
             brakeSpeed = state->m_Speed;
@@ -386,7 +388,7 @@ TEST_P(StoryRaceCourseTest, CaptionsCheckPointsAndGoalComeInCourseOrder) {
     EXPECT_EQ(seen, expected);
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_LT(seen[i - 1].frame, seen[i].frame) << seen[i];
     EXPECT_GE(changeFrame, 0) << "the train never ran on two lanes";
-    EXPECT_NE(lane, startLane) << "the track change moved the train over";
+    EXPECT_TRUE(laneChanged) << "the track change moved the train over";
     EXPECT_LT(brakedSpeed, brakeSpeed * 0.9f) << "the brakes slowed the train";
 
     // The goal: train 0 first, every check point behind every train.
