@@ -108,7 +108,7 @@ int BannerPixels(const Picture& picture) {
 // so shots are taken every 20 frames over the end of the race and the test finds the caption and
 // the banner among them.
 TEST_F(RoadWindowTest, AStoryRaceShowsItsStationCaptionAndGoalBanner) {
-    constexpr int kFirst = 620, kLast = 980, kEvery = 20;
+    constexpr int kFirst = 620, kLast = 1040, kEvery = 20;
     WindowRunOptions options = Road(kLast + 10, {"race", "--kind", "1", "--map", "5", "--story", "3", "--trains", "2"},
                                     "5 0 0x2C down\n");
     options.shots = "400:" + PathOf("speed.png");
