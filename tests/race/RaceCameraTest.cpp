@@ -148,7 +148,8 @@ TEST_F(RaceCameraTest, PathCameraGivesWayFarFromItsEyeAndComesBackNearIt) {
         const f32 d = Distance(Cab(), pathEye);
         SCOPED_TRACE(testing::Message() << "frame " << i << " mode " << mode << " distance " << d);
         ASSERT_EQ(m_pGame->GetCameraPathIndex(), 1);
-        ASSERT_NEAR(pathEye.y, eye.y + 40.0f * f32(std::min(stepped, s32(kRise))) / kRise, 1e-3f) << "the tween ran only on the path camera";
+        ASSERT_NEAR(pathEye.y, eye.y + 40.0f * f32(std::min(stepped, s32(kRise))) / kRise, 1e-3f)
+            << "the tween ran only on the path camera";
         if (std::fabs(d - 512.0f) > 0.01f) {
             ASSERT_EQ(mode, d >= 512.0f ? 6 : 5);
         }

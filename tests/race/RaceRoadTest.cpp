@@ -248,7 +248,8 @@ std::vector<Engine::DrawCall> CallsOf(RaceApp& app, Engine::DrawOp op, const Eng
     for (const Engine::DrawCall& call : Engine::Headless::GetLastFrame(app.GetRenderer())) {
         if (call.op != op) continue;
         const bool into = op == Engine::DrawOp::Text && call.target.pointer == texture;
-        const bool of = op == Engine::DrawOp::DrawSprite && call.texture.pointer == texture && call.target.label == "screen";
+        const bool of =
+            op == Engine::DrawOp::DrawSprite && call.texture.pointer == texture && call.target.label == "screen";
         if (into || of) found.push_back(call);
     }
     return found;
@@ -293,7 +294,8 @@ TEST_P(StoryRaceCourseTest, CaptionsCheckPointsAndGoalComeInCourseOrder) {
     s32 captionStation = -1;
     f32 brakeSpeed = 0.0f, brakedSpeed = 0.0f;
     bool bannerShown = false;
-    const s32 startLane = mgr->GetTrainState(0)->GetCarState(0)->m_Track[0].m_Bogie[0].m_FrontRailPos.m_nLanePoint / 100;
+    const cCarState* startCar = mgr->GetTrainState(0)->GetCarState(0);
+    const s32 startLane = startCar->m_Track[0].m_Bogie[0].m_FrontRailPos.m_nLanePoint / 100;  // lane × 100 + point
     bool laneChanged = false;
 
     for (s32 i = 0; i < 8000 && !app.HandedOver(); ++i) {
@@ -392,7 +394,8 @@ TEST_P(StoryRaceCourseTest, CaptionsCheckPointsAndGoalComeInCourseOrder) {
     EXPECT_LT(brakedSpeed, brakeSpeed * 0.9f) << "the brakes slowed the train";
 
     // The goal: train 0 first, every check point behind every train.
-    const auto goal = std::find_if(seen.begin(), seen.end(), [](const CourseMark& m) { return m.kind == CourseMark::kGoal; });
+    const auto goal =
+        std::find_if(seen.begin(), seen.end(), [](const CourseMark& m) { return m.kind == CourseMark::kGoal; });
     ASSERT_NE(goal, seen.end());
     EXPECT_EQ(app.Watch().GetGoalTrain(), 0);
     EXPECT_TRUE(bannerShown) << "the goal banner played before the race ended";

@@ -128,7 +128,8 @@ TEST_F(RoadWindowTest, AStoryRaceShowsItsStationCaptionAndGoalBanner) {
         const Picture shot = ReadPng(PathOf("end" + std::to_string(frame) + ".png"));
         ASSERT_EQ(shot.width, 1280) << "frame " << frame;
         const int caption = CaptionPixels(shot), banner = BannerPixels(shot);
-        counts += std::to_string(frame) + ": caption " + std::to_string(caption) + " banner " + std::to_string(banner) + "\n";
+        counts += std::to_string(frame) + ": caption " + std::to_string(caption) + " banner " +
+                  std::to_string(banner) + "\n";
         if (captionAt < 0 && caption > 100) captionAt = frame;
         if (bannerAt < 0 && banner > 4000) bannerAt = frame;
     }
