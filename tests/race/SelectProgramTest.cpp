@@ -1,7 +1,7 @@
 // The road program from the title through the selection, headless as a user runs it: course
 // mode to a race that runs to its finish by itself and back to the selection, then cancel to
 // the title; and the pad panel remapping decide and saving "Pad.dat". The status, the log lines
-// in their order (the scenes, the loading scenes, the sound loader's requests) and the file.
+// in their order (the scenes, the loading scenes, the loader's requests) and the file.
 #include <stdio.h>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ const std::string kPush = "CResourceManager : PUSH [";
 const std::string kLoadBoot = "SCENE BOOT : CSceneLoad_Vant_Vant";
 const std::string kLoadExit = "SCENE EXIT : CSceneLoad_Vant";
 
-// The names the sound loader was handed in `out` from `from` on, up to the next loading scene.
+// The files the loader was handed in `out` from `from` on, up to the next loading scene.
 std::vector<std::string> PushedUntilNextLoad(const std::string& out, std::size_t from) {
     std::vector<std::string> names;
     const std::size_t end = out.find(kLoadBoot, from);
@@ -72,10 +72,10 @@ TEST_F(SelectProgramTest, CourseModeRacesToTheFinishComesBackToTheSelectionAndCa
     ASSERT_TRUE(run.exited) << Diagnose(run);
     EXPECT_EQ(run.status, 0) << Diagnose(run);
     const std::string music = kPush + "CharSel.ogg]";
+    const std::string raceStart = "ROAD RACE START : map 11 story 0 trains 1 formations 0 drives 2\n";
     EXPECT_EQ(FirstMissingInOrder(run.out, {"SCENE BOOT : CSceneRoot", kLoadBoot, kLoadExit, "ROAD SCENE : title\n",
                                             kLoadBoot, music, kLoadExit, "ROAD SCENE : select\n", kLoadBoot,
-                                            kLoadExit, "ROAD RACE START : map 11 story 0 trains 1 formations 0 drives 2\n",
-                                            kLoadBoot, "ROAD RACE END : frame ", music, kLoadExit,
+                                            kLoadExit, raceStart, kLoadBoot, "ROAD RACE END : frame ", music, kLoadExit,
                                             "ROAD SCENE : select\n", kLoadBoot, kLoadExit, "ROAD SCENE : title\n",
                                             "SCENE EXIT : CSceneRoot"}),
               "")
