@@ -27,8 +27,6 @@ constexpr u32 kSeed = 20260;
 // frame in both runs; the replay knows nothing of it).
 constexpr s32 kCrashFrame = 420;
 constexpr s32 kCrashTrain = 0;
-constexpr s32 kGridTrain = 2;
-constexpr f32 kGridBehaviour[8] = {40.0f, 240.0f, 125.0f, 85.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 
 // Where one car stands: the rail and lane point under its front bogie's front axle, and the
 // axle's point on the rail.
@@ -110,11 +108,6 @@ RaceTrace RunRace(const char* direction, bool drive) {
             if (key) app.SetKey(0, key, false);
             if (want) app.SetKey(0, want, true);
             key = want;
-        }
-        // The third train waits at the grid behind the trigger that would hand it its
-        // behaviour; both runs hand it that behaviour at the start.
-        if (scene && raceFrame == 1 && mgr->GetTrainState(kGridTrain)->m_Cpu.m_Param[0] <= 0.0f) {
-            mgr->GetTrainState(kGridTrain)->SetCpuBehaviour(2, kGridBehaviour);
         }
         if (scene && !crashed && raceFrame == kCrashFrame) {
             crashed = true;
