@@ -35,8 +35,9 @@ constexpr s32 kTrains = 6;
 constexpr s32 kRails = 400;
 constexpr s32 kFrames = 1800;
 // A sharp S-bend of a few rails, the one place the careful routes limit: 60 degrees to one side
-// on each of its first two rails, back on the last two. A train that takes it at 120 km/h or
-// more drifts off the rails on its first half; at the careful limit the drift stays small.
+// on each of its first two rails, back on the last two. The derail probe takes a train that
+// enters it at 120 km/h or more off the rails on its first half (a CPU brake takes no speed
+// off, so a careful train arriving that fast leaves them too); at 60 km/h it hardly drifts.
 constexpr s32 kCurveFirst = 120;
 constexpr s32 kCurveLast = 123;
 constexpr f32 kCurveBend = 60.0f;
