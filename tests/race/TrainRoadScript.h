@@ -7,7 +7,9 @@
 // crashes a car that is changing track or astride both lanes: slow motion and the event camera
 // on the crashed car. The in-process race test checks the script's outcome frame by frame; the
 // window test runs the real program with it and takes its screenshots at the frames below.
-// Frames are the program's own, counted from its start: the race runs from frame 65 on.
+// Frames are the program's own, counted from its start. The race runs from frame 65 on in
+// process; a window run may take longer to load, so the train stands until frame 180 and, alone
+// on the course, does the same whenever the race started before then.
 #include <string>
 
 namespace TrainRoad {
@@ -15,22 +17,23 @@ namespace TrainRoad {
 constexpr int kKind = 1, kMap = 6, kStory = 4, kTrains = 1;
 
 // Frames the race test checks and the window test shoots.
-constexpr unsigned kCabShot = 92;      // camera 0, before the change
-constexpr unsigned kChaseShot = 175;   // camera 2
-constexpr unsigned kRearShot = 232;    // camera 4, the head car on the right-hand track
-constexpr unsigned kEventShot = 340;   // the event camera on the crashed car
-constexpr unsigned kLastFrame = 520;
+constexpr unsigned kCabShot = 202;     // camera 0, before the change
+constexpr unsigned kChaseShot = 285;   // camera 2
+constexpr unsigned kRearShot = 342;    // camera 4, the head car on the right-hand track
+constexpr unsigned kEventShot = 450;   // the event camera on the crashed car
+constexpr unsigned kFirstKey = 180;    // the race runs before this, the train at rest
+constexpr unsigned kLastFrame = 630;
 
 // Player 0's keys: Z power, A change to the right, N camera.
 inline std::string Script() {
-    return "70 0 0x2C down\n130 0 0x2C up\n"
-           "95 0 0x1E down\n97 0 0x1E up\n"
-           "105 0 0x31 down\n107 0 0x31 up\n"
-           "145 0 0x31 down\n147 0 0x31 up\n"
-           "170 0 0x1E down\n172 0 0x1E up\n"
-           "195 0 0x31 down\n197 0 0x31 up\n"
-           "245 0 0x31 down\n247 0 0x31 up\n"
-           "265 0 0x31 down\n267 0 0x31 up\n";
+    return "180 0 0x2C down\n240 0 0x2C up\n"
+           "205 0 0x1E down\n207 0 0x1E up\n"
+           "215 0 0x31 down\n217 0 0x31 up\n"
+           "255 0 0x31 down\n257 0 0x31 up\n"
+           "280 0 0x1E down\n282 0 0x1E up\n"
+           "305 0 0x31 down\n307 0 0x31 up\n"
+           "355 0 0x31 down\n357 0 0x31 up\n"
+           "375 0 0x31 down\n377 0 0x31 up\n";
 }
 
 }  // namespace TrainRoad

@@ -29,7 +29,8 @@ bool OnLane(const cCarState* car, s32 lane) {
 
 // What the race showed at one frame.
 struct Moment {
-    s32 camera = -1;
+    s32 camera = -1;  // -1: the race has not started
+    f32 speed = 0.0f;
     bool headOnRightTrack = false;
     bool headOnLeftTrack = false;
 };
@@ -60,6 +61,7 @@ TEST(TrainRoadTest, CamerasTrackChangeAndCrashOnTheMerge) {
         cTrainState* train = mgr->GetTrainState(0);
         Moment& m = moments[f];
         m.camera = camera->m_nMode;
+        m.speed = train->m_Speed;
         m.headOnRightTrack = OnLane(train->GetCarState(0), 1);
         m.headOnLeftTrack = OnLane(train->GetCarState(0), 0);
         if (m.camera == 12 && eventFrame < 0) {
@@ -74,6 +76,9 @@ TEST(TrainRoadTest, CamerasTrackChangeAndCrashOnTheMerge) {
         slowest = std::min(slowest, mgr->GetTimeScale());
     }
 
+    // The race runs with the train at rest before the first key.
+    EXPECT_NE(moments[kFirstKey - 1].camera, -1);
+    EXPECT_EQ(moments[kFirstKey - 1].speed, 0.0f);
     // The camera key: cab, then (front) chase and rear at the shots.
     EXPECT_EQ(moments[kCabShot].camera, 0);
     EXPECT_EQ(moments[kChaseShot].camera, 2);
