@@ -1,5 +1,5 @@
 #pragma once
-// The train road: a story race of the player's train alone on course 0 (map 6, story 4),
+// The train road: a story race of the player's train alone on course 1 (map 7, story 5),
 // driven by one input script through the road program's stand-in top menu. The player powers
 // away, asks for a change to the right-hand track, steps the camera through its modes (cab,
 // front, chase, rear, high, back to the cab) and then asks for the head car's second bogie to
@@ -14,13 +14,13 @@
 
 namespace TrainRoad {
 
-constexpr int kKind = 1, kMap = 6, kStory = 4, kTrains = 1;
+constexpr int kKind = 1, kMap = 7, kStory = 5, kTrains = 1;
 
 // Frames the race test checks and the window test shoots.
 constexpr unsigned kCabShot = 202;     // camera 0, before the change
 constexpr unsigned kChaseShot = 285;   // camera 2
-constexpr unsigned kRearShot = 342;    // camera 4, the head car on the right-hand track
-constexpr unsigned kEventShot = 450;   // the event camera on the crashed car
+constexpr unsigned kRearShot = 342;    // camera 4
+constexpr unsigned kEventShot = 440;   // the event camera on the crashed car
 constexpr unsigned kFirstKey = 180;    // the race runs before this, the train at rest
 constexpr unsigned kLastFrame = 630;
 
@@ -30,7 +30,7 @@ inline std::string Script() {
            "205 0 0x1E down\n207 0 0x1E up\n"
            "215 0 0x31 down\n217 0 0x31 up\n"
            "255 0 0x31 down\n257 0 0x31 up\n"
-           "280 0 0x1E down\n282 0 0x1E up\n"
+           "320 0 0x1E down\n322 0 0x1E up\n"
            "305 0 0x31 down\n307 0 0x31 up\n"
            "355 0 0x31 down\n357 0 0x31 up\n"
            "375 0 0x31 down\n377 0 0x31 up\n";

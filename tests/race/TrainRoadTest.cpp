@@ -18,7 +18,7 @@ namespace {
 
 using namespace TrainRoad;
 
-constexpr s32 kMergeRail = 13;
+constexpr s32 kMergeRail = 13;  // course 1's merge
 
 bool OnLane(const cCarState* car, s32 lane) {
     for (s32 b = 0; b < 2; ++b) {
@@ -84,9 +84,11 @@ TEST(TrainRoadTest, CamerasTrackChangeAndCrashOnTheMerge) {
     EXPECT_EQ(moments[kChaseShot].camera, 2);
     EXPECT_EQ(moments[kRearShot].camera, 4);
     // The change: the head car on the left-hand track at first, both bogies on the right-hand one
-    // once the second step has moved its rear bogie.
+    // once the second step has moved its rear bogie (by the time the car behind it crashes).
     EXPECT_TRUE(moments[kCabShot].headOnLeftTrack);
-    EXPECT_TRUE(moments[kRearShot].headOnRightTrack);
+    EXPECT_FALSE(moments[kRearShot].headOnLeftTrack) << "the head car astride both tracks";
+    EXPECT_FALSE(moments[kRearShot].headOnRightTrack);
+    EXPECT_TRUE(moments[kEventShot].headOnRightTrack);
     // The crash: a car of the player's train still changing on the merge; the event camera
     // watches it while the game runs slowly, then the cab view returns.
     ASSERT_GT(eventFrame, s32(kRearShot)) << "no crash";
@@ -96,7 +98,7 @@ TEST(TrainRoadTest, CamerasTrackChangeAndCrashOnTheMerge) {
     EXPECT_EQ(eventFlags & (kCarFlagCrash | kCarFlagCrashStarted), kCarFlagCrash | kCarFlagCrashStarted);
     EXPECT_EQ(eventRail, kMergeRail);
     EXPECT_LT(slowest, 0.5f) << "slow motion";
-    EXPECT_GT(returnFrame, eventFrame + 60);
+    EXPECT_GT(returnFrame, eventFrame + 30) << "the event camera's 30 counted in slowed steps";
     EXPECT_EQ(moments[kLastFrame].camera, 0);
 }
 
