@@ -34,10 +34,13 @@ using Engine::Math::Vector3D;
 constexpr s32 kTrains = 6;
 constexpr s32 kRails = 400;
 constexpr s32 kFrames = 1800;
-// A sharp bend of a few rails, the one place the careful routes limit.
+// A sharp S-bend of a few rails, the one place the careful routes limit: 60 degrees to one side
+// on each of its first two rails, back on the last two. The derail probe takes a train that
+// enters it at 120 km/h or more off the rails on its first half (a CPU brake takes no speed
+// off, so a careful train arriving that fast leaves them too); at 60 km/h it hardly drifts.
 constexpr s32 kCurveFirst = 120;
 constexpr s32 kCurveLast = 123;
-constexpr f32 kCurveBend = 40.0f;
+constexpr f32 kCurveBend = 60.0f;
 
 // The roles of the trains.
 enum : s32 {
@@ -69,7 +72,8 @@ std::vector<u8> SixStartCourse() {
         course::Rail r;
         r.model = 0;
         r.prevRail = std::int16_t(i - 1);
-        r.bend = {0, (i >= kCurveFirst && i <= kCurveLast) ? kCurveBend : 0.0f, 0};
+        const bool bend = i >= kCurveFirst && i <= kCurveLast;
+        r.bend = {0, bend ? (i < kCurveFirst + 2 ? kCurveBend : -kCurveBend) : 0.0f, 0};
         for (int l = 0; l < 2; ++l) {
             r.links.push_back({std::int16_t(i + 1 < kRails ? i + 1 : -1), std::int16_t(i + 1 < kRails ? l * 100 : -1),
                                std::int16_t(i - 1), std::int16_t(i > 0 ? l * 100 + 7 : -1)});
@@ -157,7 +161,9 @@ struct RaceLog {
     f32 derailSpeed = 0.0f;
     f32 learntLimit = -1.0f;
     f32 pacerStartGap = 0.0f;
-    f32 pacerEndGap = 0.0f;
+    f32 pacerClosest = 1.0e9f;
+    f32 pacerBendSpeed = 0.0f;
+    bool pacerDerailed = false;
     std::vector<Vector3D> heads;
     std::vector<f32> speeds;
 };
@@ -187,7 +193,6 @@ protected:
 
     RaceLog Race() {
         RaceLog log;
-        m_bPushedOff = false;
         PadApp app;
         EXPECT_TRUE(app.Start(VANT_BIN_DIR));
         cGlobalAccess::GetRandom()->Seed(11);
@@ -265,8 +270,8 @@ protected:
             app.StepPads();
             if (f == 1) Calibrate(game);
             Frame(frame, mgr, cpu, f, log);
+            log.pacerClosest = std::min(log.pacerClosest, Gap(game, kPacer, kHuman));
         }
-        log.pacerEndGap = Gap(game, kPacer, kHuman);
         for (s32 t = 0; t < kTrains; ++t) {
             log.heads.push_back(game->GetTrain(t)->GetPosition());
             log.speeds.push_back(game->GetTrain(t)->GetState()->m_Speed);
@@ -294,13 +299,17 @@ protected:
         const bool firstDerail =
             !cpu->GetDriveState(kReckless)->m_State.TestFlag(derailed) && reckless->TestFlag(derailed);
         frame.Drive(1.0f);
+        cTrainState* pacer = mgr->GetTrainState(kPacer);
+        log.pacerDerailed |= pacer->TestFlag(derailed);
+        if (cpu->GetRoute(kPacer)->GetCurrentPoint()->GetRail() == kCurveFirst) {
+            log.pacerBendSpeed = std::max(log.pacerBendSpeed, Effective(pacer));
+        }
         if (firstDerail && !log.recklessDerailed) {
             log.recklessDerailed = true;
             log.derailSpeed = before[std::size_t(kReckless)];
             log.derailRail = cpu->GetRoute(kReckless)->GetCurrentPoint()->GetRail();
             log.learntLimit = cpu->GetRoute(kReckless)->GetCurrentPoint()->GetLimit();
         }
-        LeaveTheRailsOnTheBend(mgr, cpu);
         for (s32 t : {kCareful, kReckless, kRammer, kFollower}) CheckDecision(mgr, cpu, t, before[std::size_t(t)], f, log);
         frame.StatusAndMove(1.0f);
         frame.Pose(1.0f);
@@ -328,14 +337,6 @@ protected:
             log.lowestBlock = std::min(log.lowestBlock, want);
             log.highestBlock = std::max(log.highestBlock, want);
         }
-    }
-
-    // The reckless train's head car leaves the rails as it enters the bend unchecked (the
-    // harness runs no rail picking, so the bend itself pushes no car off).
-    void LeaveTheRailsOnTheBend(cVant_Mgr* mgr, cCPUTrain* cpu) {
-        if (m_bPushedOff || cpu->GetRoute(kReckless)->GetCurrentPoint()->GetRail() != kCurveFirst) return;
-        m_bPushedOff = true;
-        mgr->GetTrainState(kReckless)->GetCarState(0)->StartDerailPositive(mgr->GetFormationInfo(kReckless));
     }
 
     // A route train's decision, on the frames it decides: power only where its point has no
@@ -371,7 +372,6 @@ protected:
     }
 
     ScopedFatalThrow fatal;
-    bool m_bPushedOff = false;
 };
 
 TEST_F(CpuRaceTest, SixTrainsRaceByTheirRoutesAndBehaviours) {
@@ -384,9 +384,13 @@ TEST_F(CpuRaceTest, SixTrainsRaceByTheirRoutesAndBehaviours) {
     EXPECT_EQ(log.learntLimit, log.derailSpeed);
     EXPECT_GE(log.derailRail, kCurveFirst - 2);
     EXPECT_LE(log.derailRail, kCurveLast + 2);
-    // The pacer closed in from far behind.
+    // The pacer closed in from far behind (its brake takes no speed off, so once train 0 has
+    // left the rails on the bend it runs past).
     EXPECT_GT(log.pacerStartGap, kFar);
-    EXPECT_LT(log.pacerEndGap, kFar);
+    EXPECT_LT(log.pacerClosest, kFar);
+    // Pacing keeps it on the rails where the reckless train left them.
+    EXPECT_GT(log.pacerBendSpeed, log.derailSpeed);
+    EXPECT_FALSE(log.pacerDerailed);
     // Contacts exchanged speeds: every changed value is another train's value from before.
     EXPECT_FALSE(log.exchanges.empty());
     for (const ContactFrame& c : log.exchanges) {
