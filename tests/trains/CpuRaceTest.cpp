@@ -1,12 +1,12 @@
 // A race of six trains in process on a written test course: train 0 driven by a scripted pad,
 // the five others by the CPU driver with behaviours and routes set by the test. The trains'
 // frame runs as the race frame will run it, part by part, so the test can look at the drivers'
-// decisions, the contact pass and the train sound between the parts.
+// decisions, the contact pass and the train sound between the parts. The cars touch with the
+// sample cars' own collision shapes, front and rear plates and side walls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "CourseFile.h"
@@ -17,7 +17,6 @@
 #include "GlobalAccess.h"
 #include "Platform/Time.h"
 #include "TrainFrame.h"
-#include "anime/AnimeFakes.h"
 #include "file/MemoryReader.h"
 #include "support/FatalCatcher.h"
 #include "vant/Vant_Struct.h"
@@ -83,38 +82,6 @@ std::vector<u8> SixStartCourse() {
     return course::Encode(c);
 }
 
-// The collision stand-in of one car: the sample car models carry no contact parts, so this
-// reports them from where the other car stands: part 1 when it is ahead of this car on the same
-// track, part 2 when behind. The car's pose places it like the real collision actor.
-class CarBox : public FakeActor {
-public:
-    static f32 s_fReach;  // centre distance at which two cars on one track touch
-
-    Vector3D Centre() const { return applied.GetTranslation(); }
-    Vector3D Forward() const { return applied.GetRow(2) * s_fForwardSign; }
-
-    bool HitTestActor(Engine::ISceneActor* other) override {
-        m_Contact = {};
-        auto* box = dynamic_cast<CarBox*>(other);
-        if (!box || box == this) return false;
-        const Vector3D d = box->Centre() - Centre();
-        const Vector3D forward = Forward();
-        const f32 along = d.x * forward.x + d.y * forward.y + d.z * forward.z;
-        const Vector3D side = d - forward * along;
-        if (std::fabs(along) >= s_fReach || side.LengthSq() > 1.0f) return false;
-        m_Contact = {along > 0.0f ? 1 : 2, Centre() + d * 0.5f};
-        return true;
-    }
-    Engine::cContact GetContact() override { return m_Contact; }
-
-    static f32 s_fForwardSign;
-
-private:
-    Engine::cContact m_Contact{};
-};
-f32 CarBox::s_fReach = 0.0f;
-f32 CarBox::s_fForwardSign = 1.0f;
-
 // The real start-up with pads the test can press.
 class PadApp : public CCoursePackApp {
 public:
@@ -154,6 +121,7 @@ struct RaceLog {
     s32 limitedDecisions = 0;
     s32 poweredDecisions = 0;
     std::vector<ContactFrame> exchanges;
+    bool rammerTouchedHuman = false;  // a pass that swapped the speeds of the rammer and train 0
     s32 lowestBlock = 29;
     s32 highestBlock = 0;
     bool recklessDerailed = false;
@@ -237,30 +205,6 @@ protected:
         SetRoute(cpu, kRammer, 0, -1.0f);
         SetRoute(cpu, kFollower, 0, bendLimit);
 
-        // Every car on the proximity stand-in; the originals go back before the race ends.
-        std::vector<std::unique_ptr<CarBox>> boxes;
-        std::vector<Engine::ISceneActor*> originals;
-        for (s32 t = 0; t < kTrains; ++t) {
-            cVant_Train* train = game->GetTrain(t);
-            for (s32 k = 0; k < train->GetCarCount(); ++k) {
-                boxes.push_back(std::make_unique<CarBox>());
-                originals.push_back(train->GetCar(k)->m_pCollisionActor);
-                train->GetCar(k)->m_pCollisionActor = boxes.back().get();
-            }
-        }
-        // Even when the race stops early, the cars release their own actors.
-        struct Restore {
-            cVant_Game* game;
-            std::vector<Engine::ISceneActor*>& originals;
-            ~Restore() {
-                std::size_t n = 0;
-                for (s32 t = 0; t < kTrains; ++t) {
-                    cVant_Train* train = game->GetTrain(t);
-                    for (s32 k = 0; k < train->GetCarCount(); ++k) train->GetCar(k)->m_pCollisionActor = originals[n++];
-                }
-            }
-        } restore{game, originals};
-
         cTrainFrame frame(mgr, game);
         log.pacerStartGap = Gap(game, kPacer, kHuman);
         for (s32 f = 0; f < kFrames; ++f) {
@@ -268,7 +212,6 @@ protected:
             if (f == 0) app.SetKey(kKeyPower[0], true);
             if (f == 120) app.SetKey(kKeyPower[0], false);
             app.StepPads();
-            if (f == 1) Calibrate(game);
             Frame(frame, mgr, cpu, f, log);
             log.pacerClosest = std::min(log.pacerClosest, Gap(game, kPacer, kHuman));
         }
@@ -277,18 +220,6 @@ protected:
             log.speeds.push_back(game->GetTrain(t)->GetState()->m_Speed);
         }
         return log;
-    }
-
-    // The cars' reach and heading, once they are posed: two cars touch when their centres are
-    // closer than the pitch of two coupled cars.
-    static void Calibrate(cVant_Game* game) {
-        cVant_Train* train = game->GetTrain(kHuman);
-        auto* c0 = static_cast<CarBox*>(train->GetCar(0)->m_pCollisionActor);
-        auto* c1 = static_cast<CarBox*>(train->GetCar(1)->m_pCollisionActor);
-        const Vector3D d = c0->Centre() - c1->Centre();
-        CarBox::s_fReach = std::sqrt(d.LengthSq()) * 0.95f;
-        const Vector3D row = c1->applied.GetRow(2);
-        CarBox::s_fForwardSign = (d.x * row.x + d.y * row.y + d.z * row.z) >= 0.0f ? 1.0f : -1.0f;
     }
 
     void Frame(cTrainFrame& frame, cVant_Mgr* mgr, cCPUTrain* cpu, s32 f, RaceLog& log) {
@@ -317,7 +248,13 @@ protected:
         for (s32 t = 0; t < kTrains; ++t) contacts.before.push_back(Effective(mgr->GetTrainState(t)));
         frame.Contacts();
         for (s32 t = 0; t < kTrains; ++t) contacts.after.push_back(Effective(mgr->GetTrainState(t)));
-        if (contacts.after != contacts.before) log.exchanges.push_back(contacts);
+        if (contacts.after != contacts.before) {
+            const f32 human = contacts.before[std::size_t(kHuman)];
+            const f32 rammer = contacts.before[std::size_t(kRammer)];
+            log.rammerTouchedHuman |= human != rammer && contacts.after[std::size_t(kHuman)] == rammer &&
+                                      contacts.after[std::size_t(kRammer)] == human;
+            log.exchanges.push_back(contacts);
+        }
         frame.Cameras();
         frame.Sound(1.0f);
         frame.OtherView(1.0f);
@@ -393,6 +330,7 @@ TEST_F(CpuRaceTest, SixTrainsRaceByTheirRoutesAndBehaviours) {
     EXPECT_FALSE(log.pacerDerailed);
     // Contacts exchanged speeds: every changed value is another train's value from before.
     EXPECT_FALSE(log.exchanges.empty());
+    EXPECT_TRUE(log.rammerTouchedHuman);
     for (const ContactFrame& c : log.exchanges) {
         for (std::size_t t = 0; t < c.after.size(); ++t) {
             if (c.after[t] == c.before[t]) continue;
