@@ -1,0 +1,158 @@
+// Story race 0 in a window under a virtual X display, through the road program on the generated
+// packs: the dispatcher's start cut-in with his face and a readable text, the rival's race-view
+// panel in the upper right, and the dispatcher's verdict under the finish banner, with the voices
+// heard. Voices play in real time while frames run at the speed the display allows, so the
+// moments move from run to run: each is looked for in a series of screenshots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "WindowRunFixture.h"
+
+namespace {
+
+class StoryWindowTest : public WindowRunFixture {
+protected:
+    StoryWindowTest() : WindowRunFixture("vant_story_window_") {}
+
+    // Screenshots every `step` frames from `first` to `last`, added to the run's list.
+    void ShootEvery(unsigned first, unsigned last, unsigned step) {
+        for (unsigned frame = first; frame <= last; frame += step) {
+            m_Shots += (m_Shots.empty() ? "" : ",") + std::to_string(frame) + ":" + ShotPath(frame);
+            m_Frames.push_back(frame);
+        }
+    }
+    std::string ShotPath(unsigned frame) const { return PathOf("shot" + std::to_string(frame) + ".png"); }
+
+    // The first screenshot of frames [first, last] for which `shows` holds; 0 when none.
+    unsigned FindShot(unsigned first, unsigned last, const std::function<bool(const Picture&)>& shows) const {
+        for (unsigned frame : m_Frames) {
+            if (frame < first || frame > last) continue;
+            const Picture shot = ReadPng(ShotPath(frame));
+            if (shot.width == 1280 && shows(shot)) return frame;
+        }
+        return 0;
+    }
+
+    std::string m_Shots;
+    std::vector<unsigned> m_Frames;
+};
+
+// The message window, where the dispatcher's face rests (his cut-ins neither slide nor shake),
+// the rival's panel and the finish banner.
+constexpr int kTextX = 10, kTextY = 381, kTextW = 590, kTextH = 94;
+constexpr int kFaceX = 10, kFaceY = 587, kFaceSize = 128;
+constexpr int kPanelX = 858, kPanelY = 88, kPanelW = 400, kPanelH = 225;
+constexpr int kBannerX = 420, kBannerY = 220, kBannerW = 460, kBannerH = 150;
+
+int CountPixels(const Picture& picture, int x, int y, int w, int h,
+                const std::function<bool(const std::uint8_t*)>& counts) {
+    int n = 0;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) n += counts(picture.At(i, j)) ? 1 : 0;
+    }
+    return n;
+}
+
+// White text in the message window.
+bool ShowsText(const Picture& shot) {
+    return CountPixels(shot, kTextX, kTextY, kTextW, kTextH,
+                       [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }) > 500;
+}
+
+// The mean difference per channel between the face picture and the screen where it rests.
+double FaceDifference(const Picture& shot, const Picture& face) {
+    double sum = 0;
+    for (int j = 0; j < kFaceSize; j += 2) {
+        for (int i = 0; i < kFaceSize; i += 2) {
+            const std::uint8_t* a = shot.At(kFaceX + i, kFaceY + j);
+            const std::uint8_t* b = face.At(i, j);
+            for (int c = 0; c < 3; ++c) sum += std::abs(int(a[c]) - int(b[c]));
+        }
+    }
+    return sum / (3.0 * (kFaceSize / 2) * (kFaceSize / 2));
+}
+
+// The mean colour of cell (ci, cj) of a 16 x 9 grid over the rectangle.
+void CellMean(const Picture& shot, int x, int y, int w, int h, int ci, int cj, double out[3]) {
+    const int x0 = x + ci * w / 16, x1 = x + (ci + 1) * w / 16, y0 = y + cj * h / 9, y1 = y + (cj + 1) * h / 9;
+    double sum[3] = {0, 0, 0};
+    int n = 0;
+    for (int j = y0; j < y1; j += 2) {
+        for (int i = x0; i < x1; i += 2, ++n) {
+            for (int c = 0; c < 3; ++c) sum[c] += shot.At(i, j)[c];
+        }
+    }
+    for (int c = 0; c < 3; ++c) out[c] = sum[c] / std::max(n, 1);
+}
+
+// The panel shows the race view: the rectangle looks like the whole screen made small (the
+// same view, a frame older, under the screen's own gauges and cut-ins).
+bool ShowsPanel(const Picture& shot) {
+    if (shot.CountLit(kPanelX, kPanelY, kPanelW, kPanelH) < kPanelW * kPanelH / 2) return false;
+    double difference = 0;
+    for (int cj = 0; cj < 9; ++cj) {
+        for (int ci = 0; ci < 16; ++ci) {
+            double panel[3], screen[3];
+            CellMean(shot, kPanelX, kPanelY, kPanelW, kPanelH, ci, cj, panel);
+            CellMean(shot, 0, 0, 1280, 720, ci, cj, screen);
+            for (int c = 0; c < 3; ++c) difference += std::abs(panel[c] - screen[c]);
+        }
+    }
+    return difference / (16 * 9 * 3) < 25.0;
+}
+
+// The pale gold letters of the finish banner.
+bool ShowsBanner(const Picture& shot) {
+    return CountPixels(shot, kBannerX, kBannerY, kBannerW, kBannerH, [](const std::uint8_t* p) {
+               return p[0] > 200 && p[1] > 150 && p[2] < 150;
+           }) > 5000;
+}
+
+TEST_F(StoryWindowTest, TheStartTheRivalsPanelAndTheGoalAreSeenAndHeard) {
+    // Power in pulses, a quarter of the time: the player passes the check point before the
+    // curve, goes over 95 km/h on the hill and keeps close to the rival, who comes within reach
+    // of the panel's wait before the goal.
+    std::string input;
+    for (unsigned frame = 1; frame < 2400; frame += 60) {
+        input += std::to_string(frame) + " 0 0x2C down\n" + std::to_string(frame + 15) + " 0 0x2C up\n";
+    }
+    std::ofstream(m_Root / "input.txt") << input;
+    ShootEvery(150, 600, 30);
+    ShootEvery(1300, 2400, 30);
+    WindowRunOptions options;
+    options.startFolder = m_Root.string();
+    options.dataFolder = VANT_BIN_DIR;
+    options.frames = 2400;
+    options.program = "vant_road";
+    options.args = {"race", "--kind", "1", "--map", "2", "--story", "0", "--trains", "2"};
+    options.inputScript = PathOf("input.txt");
+    options.shots = m_Shots;
+    options.audioFile = PathOf("sound.raw");
+    const WindowRunResult run = RunInWindow(options);
+    ASSERT_TRUE(run.exited) << Diagnose(run);
+    EXPECT_EQ(run.status, 0) << Diagnose(run);
+    EXPECT_NE(run.out.find("ROAD RACE END : frame "), std::string::npos) << Diagnose(run);
+
+    const Picture face = ReadPng(std::string(VANT_SAMPLE_DATA_OUT) + "/Vant_Data/Vant/Comic/FACE002.bmp");
+    ASSERT_EQ(face.width, kFaceSize) << "the dispatcher's face as the build made it";
+    const auto showsDispatcher = [&](const Picture& shot) { return FaceDifference(shot, face) < 6.0 && ShowsText(shot); };
+    const unsigned start = FindShot(150, 600, showsDispatcher);
+    const unsigned panel = FindShot(1300, 2400, ShowsPanel);
+    const unsigned goal = FindShot(1300, 2400, [&](const Picture& shot) { return ShowsBanner(shot) && showsDispatcher(shot); });
+    EXPECT_NE(start, 0u) << "the start: the dispatcher's face and his words";
+    EXPECT_NE(panel, 0u) << "the rival's race-view panel";
+    EXPECT_NE(goal, 0u) << "the verdict under the finish banner";
+
+    int loudest = 0;
+    for (const std::int16_t sample : ReadSamples(PathOf("sound.raw"))) loudest = std::max(loudest, std::abs(int(sample)));
+    EXPECT_GT(loudest, 1000) << "voices, horn and music are heard";
+}
+
+}  // namespace
