@@ -13,6 +13,8 @@
 #include "Engine/Headless.h"
 #include "RoadRace.h"
 #include "Scene/SceneVant_Title.h"
+#include "vant/TrainState.h"
+#include "vant/cVant_Mgr.h"
 
 namespace fs = std::filesystem;
 
@@ -38,6 +40,8 @@ public:
         return title ? title->GetSubState() : -1;
     }
     void SetKey(s32 key, bool down) { Engine::Headless::SetKey(m_pCore, 0, key, down); }
+    // Where the first car of demo train 0 is.
+    Engine::Math::Vector3D LeadCar() { return m_pGameManager->GetTrainState(0)->GetCarRailPos(0)->m_Position; }
 
     // Frames until the title is in `subState`; false when it is not within `limit` frames.
     bool RunUntil(s32 subState, s32 limit) {
@@ -82,10 +86,15 @@ void TitleFrame(benchmark::State& state) {
             state.SkipWithError("the opening did not finish");
         } else {
             for (s32 i = 0; i < 120; ++i) app.Frame();  // the demo trains at speed
+            const Engine::Math::Vector3D before = app.LeadCar();
             for (auto _ : state) {
                 if (!app.Frame()) break;
             }
+            const Engine::Math::Vector3D after = app.LeadCar();
             if (app.SubState() != CSceneVant_Title::kSubDemo) state.SkipWithError("the title left its demo");
+            if (before.x == after.x && before.y == after.y && before.z == after.z) {
+                state.SkipWithError("the demo trains stood still");
+            }
         }
     }
     fs::current_path(previous);
