@@ -5,7 +5,8 @@
 //   vant_road options
 // Settings as for the game (VANT_ENGINE, VANT_FRAMES, VANT_SHOT, VANT_INPUT). When the race
 // hands over it prints "ROAD RACE END : frame F goal T"; when the title, the selection or the
-// options appear it prints "ROAD SCENE : title" and the like. The game goes on from there until
+// options appear it prints "ROAD SCENE : title" and the like; when a race first runs, the
+// set-up it was built from ("ROAD RACE START : map M ..."). The game goes on from there until
 // it quits or the frame limit ends it.
 #include <cstdio>
 #include <string>
@@ -22,7 +23,9 @@ public:
         cRoadWatch watch;
         s32 sceneId = -1;
         while (RunOneFrame()) {
+            const bool raceSeen = watch.IsRaceSeen();
             if (watch.Step(m_pSceneRoot, m_pGameManager)) PrintLine(watch.EndLine());
+            if (!raceSeen && watch.IsRaceSeen()) PrintLine(cRoadWatch::StartLine(m_pGameManager));
             const std::string line = RoadSceneLine(m_pSceneRoot, sceneId);
             if (!line.empty()) PrintLine(line);
         }

@@ -124,3 +124,13 @@ bool cRoadWatch::Step(CSceneBase* root, cVant_Mgr* mgr) {
 std::string cRoadWatch::EndLine() const {
     return "ROAD RACE END : frame " + std::to_string(m_nFrames) + " goal " + std::to_string(m_nGoal);
 }
+
+std::string cRoadWatch::StartLine(cVant_Mgr* mgr) {
+    std::string formations, drives;
+    for (s32 i = 0; i < mgr->GetTrainCount(); ++i) {
+        formations += " " + std::to_string(mgr->GetFormationIndex(i));
+        drives += " " + std::to_string(mgr->GetDriveKind(i));
+    }
+    return "ROAD RACE START : map " + std::to_string(mgr->GetMapNo()) + " story " + std::to_string(mgr->GetStoryNo()) +
+           " trains " + std::to_string(mgr->GetTrainCount()) + " formations" + formations + " drives" + drives;
+}

@@ -60,6 +60,9 @@ public:
     s32 GetGoalTrain() const { return m_nGoal; }
     // "ROAD RACE END : frame F goal T"
     std::string EndLine() const;
+    // The set-up the race was built from, for the frame it is first seen:
+    // "ROAD RACE START : map M story S trains N formations F0 F1 .. drives D0 D1 .."
+    static std::string StartLine(cVant_Mgr* mgr);
 
 private:
     bool m_bRaceSeen = false;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ostream>
 #include <filesystem>
 #include <map>
 #include <cstdio>
@@ -15,11 +17,13 @@
 #include "Core/cGameObjMgr.h"
 #include "Core/cScene3D.h"
 #include "Core/cVant_Game.h"
+#include "Engine/Headless.h"
 #include "RaceRoad.h"
 #include "support/FatalCatcher.h"
 #include "Scene/SceneVant.h"
 #include "vant/MapData.h"
 #include "vant/TrainState.h"
+#include "vant/cChkStation.h"
 #include "vant/cRaceDisp.h"
 #include "vant/cVant_Mgr.h"
 #include "vant/cVant_Train.h"
@@ -190,6 +194,240 @@ TEST_F(RaceRoadTest, CourseModeRacesEndByThemselves) {
         EXPECT_GT(app.Watch().GetFrames(), 300) << "the train ran the course";
     }
 }
+
+// What train 0 meets along a course, in the order the course file lays it out: the stations
+// (a named one shows its caption, the goal station ends the race for the train) and the check
+// points from 1 on (0 is the start). A check point's box stands at its rail's start, a station's
+// at its rail's first joint, so on one rail the check point comes first. The goal check point
+// is passed at the goal, not on its own.
+struct CourseMark {
+    enum Kind { kCaption, kCheckPoint, kGoal };
+    Kind kind;
+    s32 index;  // station or check point
+    s32 frame = -1;
+
+    bool operator==(const CourseMark& o) const { return kind == o.kind && index == o.index; }
+};
+
+std::ostream& operator<<(std::ostream& out, const CourseMark& mark) {
+    static const char* const kNames[] = {"caption", "check point", "goal"};
+    return out << kNames[mark.kind] << " " << mark.index << " (race frame " << mark.frame << ")";
+}
+
+std::vector<CourseMark> CourseMarks(cMapData* map) {
+    struct Placed {
+        s32 rail, order;
+        CourseMark mark;
+    };
+    std::vector<Placed> placed;
+    for (s32 k = 1; k < map->m_nCheckPointCount; ++k) {
+        const cChkPointData* point = map->GetCheckPoint(k);
+        if (point->m_nType != kChkPointGoal) placed.push_back({point->m_nRail, 0, {CourseMark::kCheckPoint, k}});
+    }
+    for (s32 i = 0; i < map->m_nStationCount; ++i) {
+        const cStationData* station = map->GetStation(i);
+        const CourseMark::Kind kind = station->m_nType == kStationGoal ? CourseMark::kGoal : CourseMark::kCaption;
+        placed.push_back({station->m_nRail, 1, {kind, i}});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.rail != b.rail ? a.rail < b.rail : a.order < b.order;
+    });
+    std::vector<CourseMark> marks;
+    for (const Placed& p : placed) marks.push_back(p.mark);
+    return marks;
+}
+
+f32 Distance(const Engine::Math::Vector3D& a, const Engine::Math::Vector3D& b) {
+    const f32 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The records of the last frame that draw a text into `target`, or the sprites of it on the screen.
+std::vector<Engine::DrawCall> CallsOf(RaceApp& app, Engine::DrawOp op, const Engine::ITexture* texture) {
+    std::vector<Engine::DrawCall> found;
+    for (const Engine::DrawCall& call : Engine::Headless::GetLastFrame(app.GetRenderer())) {
+        if (call.op != op) continue;
+        const bool into = op == Engine::DrawOp::Text && call.target.pointer == texture;
+        const bool of =
+            op == Engine::DrawOp::DrawSprite && call.texture.pointer == texture && call.target.label == "screen";
+        if (into || of) found.push_back(call);
+    }
+    return found;
+}
+
+struct StoryCourse {
+    s32 map, story;
+    const char* station;  // the name of the course's first station, as the course file has it
+    bool goalScript;      // the goal check point's script runs in place of the goal banner
+};
+
+// A story race driven from the pads: power from the signal, one track change on the two-lane
+// stretch, the brakes for a while after the first check point, power again to the goal. Train 0
+// meets the course's captions, check points and goal station in course order, each where its box
+// stands; the CPU rival counts the human trains' check points as passed; the goal hands over
+// with end value 4 and the race leaves nothing behind.
+class StoryRaceCourseTest : public RaceRoadTest, public ::testing::WithParamInterface<StoryCourse> {};
+
+TEST_P(StoryRaceCourseTest, CaptionsCheckPointsAndGoalComeInCourseOrder) {
+    const StoryCourse& course = GetParam();
+    RaceApp app(Race(1, course.map, course.story, 2));
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
+    cVant_Mgr* mgr = app.Manager();
+    cMapData* map = mgr->GetMapData();
+    ASSERT_GE(map->m_nStationCount, 2);
+    ASSERT_STREQ(map->GetStation(0)->m_pName, course.station);
+    for (s32 k = 0; k < map->m_nCheckPointCount; ++k) {
+        ASSERT_NE(map->GetCheckPoint(k)->m_nType, kChkPointCpu) << "the expected passages assume no CPU-only point";
+        ASSERT_NE(map->GetCheckPoint(k)->m_nType, kChkPointShared);
+    }
+    const std::vector<CourseMark> expected = CourseMarks(map);
+    const s32 trains = mgr->GetTrainCount();
+    std::vector<u8> pointTypes;  // the course goes with the race: what the end checks need
+    for (s32 k = 0; k < map->m_nCheckPointCount; ++k) pointTypes.push_back(map->GetCheckPoint(k)->m_nType);
+
+    std::vector<CourseMark> seen;
+    std::vector<std::vector<std::pair<s32, s32>>> passed;
+    passed.resize(size_t(trains));  // per train: (check point, frame)
+    std::vector<s32> nextPoint(size_t(trains), 1);
+    s32 nextStation = 0, startFrame = -1, changeFrame = -1, brakeFrom = -1, captionCheck = -1;
+    s32 captionStation = -1;
+    f32 brakeSpeed = 0.0f, brakedSpeed = 0.0f;
+    bool bannerShown = false;
+    const cCarState* startCar = mgr->GetTrainState(0)->GetCarState(0);
+    const s32 startLane = startCar->m_Track[0].m_Bogie[0].m_FrontRailPos.m_nLanePoint / 100;  // lane × 100 + point
+    bool laneChanged = false;
+
+    for (s32 i = 0; i < 8000 && !app.HandedOver(); ++i) {
+        ASSERT_TRUE(app.Frame());
+        CSceneVant* race = app.Race();
+        if (!race) continue;
+        const s32 frame = race->GetRaceFrames();
+        cTrainState* state = mgr->GetTrainState(0);
+        cCarState* head = state->GetCarState(0);
+        const Engine::Math::Vector3D point = head->m_HeadMatrix[0].GetTranslation();
+
+        // The pads: power from the start, the track change, the brakes after the first check point.
+        if (startFrame < 0 && mgr->IsRaceStarted()) {
+            startFrame = frame;
+            app.SetKey(0, kKeyPower, true);
+        }
+        // The second lane of the sample courses' two-lane stretch lies to the right of the first.
+        const cRailPos at = head->m_Track[0].m_Bogie[0].m_FrontRailPos;
+        const bool twoLanes = map->GetRail(at.m_nRail)->m_nLaneCount > 1;
+        if (changeFrame < 0 && startFrame >= 0 && state->m_Speed > 1.0f && twoLanes) {
+            changeFrame = frame;
+            app.SetKey(0, startLane == 0 ? kKeyTrackRight : kKeyTrackLeft, true);
+        } else if (changeFrame >= 0) {
+            app.SetKey(0, kKeyTrackRight, false);
+            app.SetKey(0, kKeyTrackLeft, false);
+        }
+        laneChanged = laneChanged || (twoLanes && at.m_nLanePoint / 100 != startLane);
+        if (brakeFrom < 0 && nextPoint[0] > 1) {
+            brakeFrom = frame;
+            brakeSpeed = state->m_Speed;
+            app.SetKey(0, kKeyPower, false);
+            app.SetKey(0, kKeyBrake, true);
+        } else if (brakeFrom >= 0 && frame == brakeFrom + 40) {
+            brakedSpeed = state->m_Speed;
+            app.SetKey(0, kKeyBrake, false);
+            app.SetKey(0, kKeyPower, true);
+        }
+
+        // The captions and the goal station of train 0.
+        cStationNameDisp& caption = app.Race()->GetView(0)->GetGame()->GetStationDisp()[0];
+        for (; nextStation < caption.GetNextStation(); ++nextStation) {
+            const cStationData* station = map->GetStation(nextStation);
+            const bool goal = station->m_nType == kStationGoal;
+            seen.push_back({goal ? CourseMark::kGoal : CourseMark::kCaption, nextStation, frame});
+            SCOPED_TRACE(seen.back());
+            if (goal) {
+                EXPECT_EQ(race->GetRaceDisp(0)->IsGoalShown(), !course.goalScript)
+                    << "the goal station plays the banner unless the goal check point's script does";
+            }
+            EXPECT_LT(Distance(point, map->GetRail(station->m_nRail)->m_mtxFirstJoint.GetTranslation()), 30.0f)
+                << "the head of the train at the station's first joint";
+            if (goal) continue;
+            const std::vector<Engine::DrawCall> texts = CallsOf(app, Engine::DrawOp::Text, caption.GetTarget());
+            ASSERT_EQ(texts.size(), 1u) << "the name is rendered into the caption";
+            EXPECT_EQ(texts[0].text, station->m_pName);
+            EXPECT_EQ(CallsOf(app, Engine::DrawOp::DrawSprite, caption.GetTarget()).size(), 1u) << "and shown";
+            captionCheck = frame + 30;
+            captionStation = nextStation;
+        }
+        if (frame == captionCheck) {
+            // Slid in from the right: its right edge 10 pixels from the screen's, 36 from the top.
+            SCOPED_TRACE(map->GetStation(captionStation)->m_pName);
+            const std::vector<Engine::DrawCall> shown = CallsOf(app, Engine::DrawOp::DrawSprite, caption.GetTarget());
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_GT(shown[0].dst.w, 40.0f);
+            EXPECT_EQ(shown[0].dst.x + shown[0].dst.w, 1270.0f);
+            EXPECT_EQ(shown[0].dst.y, 36.0f);
+            EXPECT_EQ(shown[0].colors[0].a, 255);
+        }
+
+        bannerShown = bannerShown || race->GetRaceDisp(0)->IsGoalShown();
+
+        // The check points of every train.
+        if (cChkStation* chk = mgr->GetChkStation()) {
+            for (s32 t = 0; t < trains; ++t) {
+                for (; nextPoint[size_t(t)] < chk->GetNextPoint(t); ++nextPoint[size_t(t)]) {
+                    const s32 k = nextPoint[size_t(t)];
+                    passed[size_t(t)].push_back({k, frame});
+                    const cChkPointData* data = map->GetCheckPoint(k);
+                    if (t != 0 || data->m_nType == kChkPointGoal) continue;
+                    seen.push_back({CourseMark::kCheckPoint, k, frame});
+                    SCOPED_TRACE(seen.back());
+                    EXPECT_LE(Distance(point, map->GetRail(data->m_nRail)->m_mtxStart.GetTranslation()),
+                              Distance(data->m_vSize * 0.5f, Engine::Math::Vector3D(0.0f, 0.0f, 0.0f)))
+                        << "the head of the train in the check point's box";
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(app.HandedOver()) << "the race never ended";
+
+    EXPECT_EQ(seen, expected);
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_LT(seen[i - 1].frame, seen[i].frame) << seen[i];
+    EXPECT_GE(changeFrame, 0) << "the train never ran on two lanes";
+    EXPECT_TRUE(laneChanged) << "the track change moved the train over";
+    EXPECT_LT(brakedSpeed, brakeSpeed * 0.9f) << "the brakes slowed the train";
+
+    // The goal: train 0 first, every check point behind every train.
+    const auto goal =
+        std::find_if(seen.begin(), seen.end(), [](const CourseMark& m) { return m.kind == CourseMark::kGoal; });
+    ASSERT_NE(goal, seen.end());
+    EXPECT_EQ(app.Watch().GetGoalTrain(), 0);
+    EXPECT_TRUE(bannerShown) << "the goal banner played before the race ended";
+    for (s32 t = 0; t < trains; ++t) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(passed[size_t(t)].size(), pointTypes.size() - 1);
+        for (size_t k = 1; k < pointTypes.size(); ++k) {
+            const auto [index, frame] = passed[size_t(t)][k - 1];
+            EXPECT_EQ(index, s32(k));
+            if (pointTypes[k] == kChkPointGoal) {
+                EXPECT_EQ(frame, goal->frame) << "the goal check point is passed at the goal, for every train";
+            } else if (t != 0) {
+                EXPECT_LT(frame, seen.front().frame) << "a CPU train counts a human train's point without touching it";
+            }
+        }
+    }
+    EXPECT_EQ(app.Race(), nullptr);
+    EXPECT_EQ(mgr->GetEndValue(), 4);
+    EXPECT_EQ(mgr->GetGameObjMgr()->CountUsed(), 0) << "the object pool is empty";
+    EXPECT_EQ(mgr->GetMapData(), nullptr) << "the race was torn down";
+    EXPECT_EQ(mgr->GetComicScriptMgr(), nullptr);
+    EXPECT_EQ(mgr->GetChkStation(), nullptr);
+    EXPECT_EQ(mgr->GetScreenScene(0), nullptr);
+}
+
+// Map 2 runs story 0's scripts, whose goal script plays the banner and ends the race; map 5 has
+// no scripts, and the goal station plays the banner whose last command ends the race.
+const StoryCourse kStoryCourses[] = {{2, 0, "みなと", true}, {5, 3, "ほしぞら", false}};
+INSTANTIATE_TEST_SUITE_P(Maps, StoryRaceCourseTest, ::testing::ValuesIn(kStoryCourses),
+                         [](const ::testing::TestParamInfo<StoryCourse>& info) {
+                             return "Map" + std::to_string(info.param.map);
+                         });
 
 // Story race 0 on map 2 runs its start, check-point and goal scripts and hands over by itself:
 // a player who never powers loses to the rival, one who holds power all the way also arrives.

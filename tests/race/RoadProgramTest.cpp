@@ -2,14 +2,11 @@
 // the title (the opening skipped with S, then Z to the selection) and from the options (which
 // fade back to the title), and a race quit that goes on into the selection. The status and the
 // log lines in their order.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
-#include "RoadProgramRun.h"
+#include "RoadProgramFixture.h"
 
 namespace {
+
+class RoadProgramTest : public RoadProgramFixture {};
 
 TEST_F(RoadProgramTest, FromTheTitleTheOpeningIsSkippedAndDecideLeadsToTheSelection) {
     // S while the opening runs skips it; Z once the demo runs leaves for the selection.

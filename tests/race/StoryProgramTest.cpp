@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "RoadProgramRun.h"
+#include "RoadProgramFixture.h"
 
 namespace {
 
-class StoryProgramTest : public RoadProgramTest {
+class StoryProgramTest : public RoadProgramFixture {
 protected:
     // The story set of the "System.dat" the run left in its start folder; -1 when the file is
     // missing or not in the signed form the game writes.

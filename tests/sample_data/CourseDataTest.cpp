@@ -284,10 +284,11 @@ TEST_F(CourseDataTest, EveryFlowFindsItsStartsWithARunUpBehindThem) {
     }
 }
 
-// The trains with a route on each map: all three in the title's demo, all but the player in a
-// story, and the second train of versus; course mode races the player alone.
+// The trains with a route on each map: all three in the title's demo (and the three more its
+// course starts for a race of six), all but the player in a story, and the second train of
+// versus; course mode races the player alone.
 const std::map<int, std::vector<int>> kCpuTrainsPerMap = {
-    {1, {0, 1, 2}}, {2, {1}}, {3, {1, 2}}, {4, {1, 2}}, {5, {1}}, {6, {1, 2}},
+    {1, {0, 1, 2, 3, 4, 5}}, {2, {1}}, {3, {1, 2}}, {4, {1, 2}}, {5, {1}}, {6, {1, 2}},
     {7, {1, 2}},    {8, {1}}, {20, {1}},   {21, {1}},   {22, {1}}};
 
 TEST_F(CourseDataTest, EveryCpuTrainFollowsItsStartLaneToTheEnd) {

@@ -81,6 +81,63 @@ TEST_F(RoadWindowTest, AStoryRaceCountsDownRunsPausesAndQuits) {
     EXPECT_GT(loudest, 1000) << "the race is heard: beeps, music, train sounds";
 }
 
+// Pixels of the rectangle whose three channels all pass `test`.
+template <typename Test>
+int CountPixels(const Picture& picture, int x0, int y0, int w, int h, Test test) {
+    int count = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            const std::uint8_t* p = picture.At(x, y);
+            if (test(p[0], p[1], p[2])) ++count;
+        }
+    }
+    return count;
+}
+
+// The caption's white letters at the top right (right edge 10 from the screen's, 36 from the
+// top), and the goal banner's gold letters across the middle.
+int CaptionPixels(const Picture& picture) {
+    return CountPixels(picture, 1070, 36, 200, 48, [](int r, int g, int b) { return std::min({r, g, b}) > 235; });
+}
+int BannerPixels(const Picture& picture) {
+    return CountPixels(picture, 300, 240, 680, 120, [](int r, int g, int b) { return r > 200 && g > 120 && b < 120; });
+}
+
+// Story 3 on map 5 driven to the goal with power held: its station's caption slides in at the top
+// right, then the goal banner plays over the view. The loading takes a varying number of frames,
+// so shots are taken every 20 frames over the end of the race and the test finds the caption and
+// the banner among them.
+TEST_F(RoadWindowTest, AStoryRaceShowsItsStationCaptionAndGoalBanner) {
+    constexpr int kFirst = 620, kLast = 1040, kEvery = 20;
+    WindowRunOptions options = Road(kLast + 10, {"race", "--kind", "1", "--map", "5", "--story", "3", "--trains", "2"},
+                                    "5 0 0x2C down\n");
+    options.shots = "400:" + PathOf("speed.png");
+    for (int frame = kFirst; frame <= kLast; frame += kEvery) {
+        options.shots += "," + std::to_string(frame) + ":" + PathOf("end" + std::to_string(frame) + ".png");
+    }
+    const WindowRunResult run = RunInWindow(options);
+    ASSERT_TRUE(run.exited) << Diagnose(run);
+    EXPECT_EQ(run.status, 0) << Diagnose(run);
+    const Picture speed = ReadPng(PathOf("speed.png"));
+    ASSERT_EQ(speed.width, 1280) << Diagnose(run);
+    EXPECT_LT(CaptionPixels(speed), 20) << "no caption on the way";
+    EXPECT_LT(BannerPixels(speed), 50) << "no banner on the way";
+    int captionAt = -1, bannerAt = -1;
+    std::string counts;
+    for (int frame = kFirst; frame <= kLast; frame += kEvery) {
+        const Picture shot = ReadPng(PathOf("end" + std::to_string(frame) + ".png"));
+        ASSERT_EQ(shot.width, 1280) << "frame " << frame;
+        const int caption = CaptionPixels(shot), banner = BannerPixels(shot);
+        counts += std::to_string(frame) + ": caption " + std::to_string(caption) + " banner " +
+                  std::to_string(banner) + "\n";
+        if (captionAt < 0 && caption > 100) captionAt = frame;
+        if (bannerAt < 0 && banner > 4000) bannerAt = frame;
+    }
+    EXPECT_GE(captionAt, 0) << "the station's name never showed\n" << counts;
+    EXPECT_GE(bannerAt, 0) << "the goal banner never showed\n" << counts;
+    EXPECT_LE(captionAt, bannerAt) << "the station comes before the goal\n" << counts;
+}
+
 TEST_F(RoadWindowTest, ATwoScreenRaceShowsBothViews) {
     WindowRunOptions options = Road(260, {"race", "--kind", "2", "--map", "20", "--story", "0", "--trains", "2"},
                                     "100 0 0x2C down\n100 1 0x33 down\n");

@@ -1,6 +1,6 @@
 #pragma once
-// The road program as a user starts it: a run in a temporary folder, headless with a frame limit
-// and an input script, and what it left (status, output).
+// The road program as a user starts it: vant_road in a temporary start folder, headless with a
+// frame limit and an input script, its status and what it printed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -38,7 +38,9 @@ inline std::string FirstMissingInOrder(const std::string& out, const std::vector
     return "";
 }
 
-class RoadProgramTest : public testing::Test {
+inline std::string Diagnose(const RoadRun& run) { return "--- stdout ---\n" + run.out + "--- stderr ---\n" + run.err; }
+
+class RoadProgramFixture : public testing::Test {
 protected:
     void SetUp() override {
 #if !VANT_SAMPLE_DATA_BUILT
@@ -56,7 +58,8 @@ protected:
     // vant_road with `args` in the test's folder, headless for `frames` frames with `input` as
     // its input script.
     RoadRun Run(const std::vector<std::string>& args, unsigned frames, const std::string& input) const {
-        const std::filesystem::path inputPath = m_Root / "input.txt", outPath = m_Root / ".out", errPath = m_Root / ".err";
+        const std::filesystem::path inputPath = m_Root / "input.txt", outPath = m_Root / ".out",
+                                    errPath = m_Root / ".err";
         std::ofstream(inputPath) << input;
         const std::string program = std::string(VANT_BIN_DIR) + "/vant_road";
         const std::string frameText = std::to_string(frames);
@@ -87,6 +90,3 @@ protected:
 
     std::filesystem::path m_Root;
 };
-
-inline std::string Diagnose(const RoadRun& run) { return "--- stdout ---\n" + run.out + "--- stderr ---\n" + run.err; }
-
