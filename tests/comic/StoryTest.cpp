@@ -8,10 +8,15 @@
 // the trains and signals its end; S skips the pages.
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ComicFixture.h"
+#include "Core/cAnimeData.h"
+#include "Core/cGameObjMgr.h"
 #include "Core/cMessageWindow.h"
 #include "Core/cScene3D.h"
 #include "Engine/Headless.h"
@@ -214,9 +219,20 @@ TEST_F(Story, TheGoalSceneFollowsTheRivalsWinAndACarefulRun) {
 
 class Opening : public Story {
 protected:
-    // As the title loads it: the demo course's scripts (it has no check points, so no runner),
-    // then the opening's script in runner 0 of two, started.
+    // As the title loads it: the object pool with the opening's anime data in slot 1, the demo
+    // course's scripts (it has no check points, so no runner), then the opening's script in
+    // runner 0 of two, started.
     void StartOpening() {
+#if VANT_SAMPLE_DATA_BUILT
+        const fs::path built = fs::path(VANT_SAMPLE_DATA_OUT) / "Vant_Data" / "Vant";
+        fs::copy_file(built / "train_data.bin", fs::path(m_Root) / "Vant_Data" / "Vant" / "train_data.bin",
+                      fs::copy_options::overwrite_existing);
+        m_pMgr->Create();
+        m_pMgr->GetGameObjMgr()->Create(m_pMgr, 8, 2);
+        std::ifstream in(built / "OP_Anime.bin", std::ios::binary);
+        const std::vector<u8> anime((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        m_pMgr->GetGameObjMgr()->GetAnimeData(1)->LoadFromMemory(anime.data(), u32(anime.size()));
+#endif
         m_Race.m_CheckPoints = {};
         m_pMgr->LoadCourseComics();
         ASSERT_EQ(m_pComics->GetScriptCount(), 0);
@@ -246,6 +262,7 @@ TEST_F(Opening, TheDemoRaceStartsThePagesTurnOnDecideAndTheEndIsSignalled) {
     EXPECT_FALSE(Script()->TestFlag(COMIC_FLG_NOTIFY));
     ASSERT_GT(Run([&] { return Script()->TestFlag(COMIC_FLG_NOTIFY); }), 0);
     EXPECT_FALSE(Script()->TestFlag(COMIC_FLG_CAMERA));
+    EXPECT_EQ(m_pMgr->GetGameObjMgr()->CountUsed(), 3) << "the logo, the prompt and the shooting star";
     ASSERT_GT(Run([&] { return Ended(0); }), 0);
 }
 
