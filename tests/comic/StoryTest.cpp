@@ -217,6 +217,54 @@ TEST_F(Story, TheGoalSceneFollowsTheRivalsWinAndACarefulRun) {
     EXPECT_FALSE(m_pMgr->IsStoryOpen(1));
 }
 
+// A train reaches the goal while the curve scene still has one of its cut-ins up (or none):
+// the goal scene stops the curve scene, takes that cut-in away and ends the race promptly. (The
+// curve scene used to close the shared message window under the goal's first words, which then
+// waited until the curve scene happened to speak again.)
+TEST_F(Story, TheGoalStopsTheCurveSceneWhateverItIsSaying) {
+    struct Case {
+        s32 held;  // the curve scene's cut-in up when the goal comes; 0 for none
+    };
+    for (const Case c : {Case{11}, Case{12}, Case{13}, Case{14}, Case{0}}) {
+        SCOPED_TRACE(c.held);
+        m_pMgr->InitSceneState(0);  // flags and counters cleared, as each race's preparation does
+        LoadCourse();
+        m_pMgr->StartRace();
+        m_Race.m_Trains[0] = {};
+        m_Race.m_Trains[1].cars = {Engine::Math::Vector3D(0.0f, 0.0f, -500.0f)};
+        m_Race.m_Trains[0].lastStep = 100.0f * kKmh;
+        m_pComics->GetScriptRestarted(1);
+        if (c.held >= 13) {
+            ASSERT_GT(Run([&] { return Current(1) == 188; }), 0);
+            m_Race.m_Trains[0].rail = kCurveRail;
+            m_Race.m_Trains[0].point = 3;
+        }
+        if (c.held == 14) {
+            ASSERT_GT(Run([&] { return Current(1) == 83; }), 0);
+            m_Race.m_Trains[1].cars = {Engine::Math::Vector3D(0.0f, 0.0f, 30.0f)};
+        }
+        if (c.held != 0) {
+            ASSERT_GT(Run([&] { return Started(c.held); }), 0);
+        } else {
+            ASSERT_GT(Run([&] { return Current(1) == 188; }), 0);  // between its cut-ins
+        }
+
+        m_pMgr->SetGoal(0);
+        m_pComics->GetScriptRestarted(2);
+        const s32 frames = Run([&] { return m_pMgr->TestFlag(kStateEndRequested); });
+        EXPECT_GT(frames, 0) << "the race ends";
+        EXPECT_LT(frames, 400) << "and without waiting on the curve scene";
+        EXPECT_TRUE(Ended(1)) << "the curve scene was stopped";
+        EXPECT_TRUE(Started(23) || Started(24)) << "the verdict was given";
+        for (s32 id = 11; id <= 14; ++id) {
+            EXPECT_FALSE(Started(id) && !CutIn(id)->TestFlag(cFVTItem::kFlagStopRequested))
+                << "cut-in " << id << " left up";
+        }
+        m_pComics->ReleaseScripts();
+        m_Race.m_Calls.clear();
+    }
+}
+
 class Opening : public Story {
 protected:
     // As the title loads it: the object pool with the opening's anime data in slot 1, the demo

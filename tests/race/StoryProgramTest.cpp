@@ -31,12 +31,15 @@ TEST_F(StoryProgramTest, TheGoalScriptOpensTheNextStoryOnlyForThePlayersWin) {
         const char* input;
         const char* goalTrain;  // the first train at the goal
         bool storyOneOpen;
+        int lastEndFrame;  // the goal scene ends the race by then
     };
     const Case cases[] = {
         // Power held from the start: the player's train is the first at the goal.
-        {"power held", "1 0 0x2C down\n", "0", true},
+        // The goal comes while the curve scene still speaks; the race ends about 330 frames after
+        // the goal, not when the curve scene next happens to speak (frame 2744 when it did).
+        {"power held", "1 0 0x2C down\n", "0", true, 2100},
         // Never powered: the rival arrives first and nothing opens.
-        {"idle", "", "1", false},
+        {"idle", "", "1", false, 2900},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,6 +52,7 @@ TEST_F(StoryProgramTest, TheGoalScriptOpensTheNextStoryOnlyForThePlayersWin) {
         ASSERT_NE(end, std::string::npos) << "the race never handed over\n" << Diagnose(run);
         const std::string line = run.out.substr(end, run.out.find('\n', end) - end);
         EXPECT_EQ(line.substr(line.rfind(' ') + 1), c.goalTrain) << line;
+        EXPECT_LE(std::stoi(line.substr(std::string("ROAD RACE END : frame ").size())), c.lastEndFrame) << line;
         EXPECT_EQ(FirstMissingInOrder(run.out, {"ROAD RACE END : frame", "ROAD SCENE : select"}), "") << Diagnose(run);
         const std::int64_t stories = SavedStories();
         ASSERT_GE(stories, 0) << "System.dat written in the game's form";

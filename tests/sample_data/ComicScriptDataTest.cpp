@@ -26,6 +26,7 @@ constexpr s16 kAllowSkip = 73;
 constexpr s16 kPlayBgm = 76;
 constexpr s16 kStopBgm = 77;
 constexpr s16 kRestartScript = 162;
+constexpr s16 kStopScript = 187;
 // What the opening cannot do: it has no players and no race display.
 const std::set<s16> kNeedsARace = {83, 85, 87, 65, 104, 168, 191, 200};
 // The scripts loaded together: story race 0's course, and the opening.
@@ -99,6 +100,7 @@ TEST_F(ComicScriptDataTest, ScriptsLeaveNothingRunningWhenTheyEnd) {
         std::set<int> played, silenced;
         size_t lastStop = 0, lastClose = 0;
         bool skips = false, restarts = false;
+        std::set<int> haltedScripts;
         for (size_t i = 0; i < script.commands.size(); ++i) {
             const comic::Command& c = script.commands[i];
             if (c.code == kEnd) {
@@ -111,8 +113,19 @@ TEST_F(ComicScriptDataTest, ScriptsLeaveNothingRunningWhenTheyEnd) {
             if (c.code == kStopBgm) silenced.insert(int(c.operands[0]));
             if (c.code == kAllowSkip && c.operands[0] >= 1.0f) skips = true;
             if (c.code == kRestartScript) restarts = true;
+            if (c.code == kStopScript) haltedScripts.insert(int(c.operands[0]));
         }
-        EXPECT_EQ(started, stopped) << "every cut-in started is stopped";
+        // A script that stops another may take away the cut-ins that one starts.
+        for (const int halted : haltedScripts) {
+            ASSERT_TRUE(m_Scripts.count(halted)) << "script " << halted << " stopped but not in the story";
+            for (const comic::Command& c : m_Scripts.at(halted).commands) {
+                if (c.code == kCutIn) {
+                    const auto other = stopped.find(int(c.operands[0]));
+                    if (other != stopped.end()) stopped.erase(other);
+                }
+            }
+        }
+        EXPECT_EQ(started, stopped) << "every cut-in started is stopped, and only those (or a stopped script's)";
         if (!started.empty()) {
             EXPECT_GT(lastClose, lastStop) << "the window closes after the last cut-in";
         }
