@@ -14,7 +14,11 @@ echo "== build and test"
 
 echo "== build and test with sanitizers"
 "$root/scripts/build.sh" "$root/build-asan" "$werror" -DVANT_SANITIZE=ON -DVANT_BUILD_BENCH=OFF
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest -j"$jobs" --output-on-failure --timeout 600)
+# The long window runs of whole races, the title and the selection are left to the normal build:
+# under the sanitizers the same game code runs in their headless counterparts, and the window's
+# own code in the shorter window runs.
+long_window_runs='^(StoryWindowTest|SelectWindowTest|TitleWindowTest|TrainWindowTest)\.|^RoadWindowTest\.AStoryRaceShowsItsStationCaption'
+(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest -j"$jobs" --output-on-failure --timeout 600 -E "$long_window_runs")
 
 echo "== fuzz targets"
 "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-20}"
