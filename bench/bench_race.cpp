@@ -7,12 +7,12 @@
 // move, pose), the contact pass, the rail sections (streaming and posing) and the drawing.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "Application.h"
+#include "LapTimer.h"
 #include "Core/cScene3D.h"
 #include "Core/cVant_Game.h"
 #include "RoadRace.h"
@@ -27,13 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Seconds on the monotonic clock (<chrono> does not build with the game's cp932 literals).
-double Now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 class BenchRaceApp : public CApplication {
 public:
     bool Start() { return StartUp(); }
@@ -44,19 +37,19 @@ public:
     // One frame as the main loop runs it, with the engine's frame (its scenes rendered, its
     // sound mixed), the scene update and the draw passes timed apart (seconds added to each).
     bool TimedFrame(double* engine, double* update, double* draw) {
-        const double start = Now();
+        const double start = MonotonicSeconds();
         if (m_pCore->RunFrame(m_bRunFlag) == 0) return false;
-        *engine += Now() - start;
+        *engine += MonotonicSeconds() - start;
         MeasureFrameTime();
         for (Engine::IPlayerInput* input : m_pInput) {
             if (input) input->Update();
         }
         m_pGameManager->UpdateTimeScale();
-        const double t0 = Now();
+        const double t0 = MonotonicSeconds();
         m_pSceneRoot->Update();
-        const double t1 = Now();
+        const double t1 = MonotonicSeconds();
         DrawScene();
-        const double t2 = Now();
+        const double t2 = MonotonicSeconds();
         ApplyScreenMode();
         *update += t1 - t0;
         *draw += t2 - t1;
@@ -148,15 +141,10 @@ void RaceFrameParts(benchmark::State& state) {
             const s32 trains = game->GetTrainCount();
             const s32 rails = mgr->GetMapData()->m_nRailCount;
             enum { kTrains, kContact, kRails, kDraw, kParts };
-            double seconds[kParts] = {};
+            cLapTimer<kParts> laps({"trains_ms", "contact_ms", "rails_ms", "draw_ms"});
             bool streamed = true;
             for (auto _ : state) {
-                double t0 = Now();
-                auto lap = [&](s32 part) {
-                    const double t1 = Now();
-                    seconds[part] += t1 - t0;
-                    t0 = t1;
-                };
+                laps.Start();
                 for (s32 i = 0; i < trains; ++i) {
                     cVant_Train* train = game->GetTrain(i);
                     train->UpdateFlags(1.0f);
@@ -168,20 +156,18 @@ void RaceFrameParts(benchmark::State& state) {
                     train->GetState()->UpdateSpeedFactor();
                     train->GetState()->UpdateContactFactor(1.0f);
                 }
-                lap(kTrains);
+                laps.Lap(kTrains);
                 cVant_Train::ContactPass(game->GetTrain(0), trains);
-                lap(kContact);
+                laps.Lap(kContact);
                 cBoneObjMgr* pool = game->GetRailPool();
                 streamed = pool->StreamRails(rails, game->GetCameraState()->m_Eye) && streamed;
                 pool->Update();
-                lap(kRails);
+                laps.Lap(kRails);
                 app.Draw();
-                lap(kDraw);
+                laps.Lap(kDraw);
             }
             if (!streamed) state.SkipWithError("the rail sections did not fit the pool");
-            static const char* const kNames[kParts] = {"trains_ms", "contact_ms", "rails_ms", "draw_ms"};
-            const double frames = double(state.iterations());
-            for (s32 p = 0; p < kParts; ++p) state.counters[kNames[p]] = frames > 0 ? seconds[p] * 1000.0 / frames : 0.0;
+            laps.Report(state);
         }
     }
 }

@@ -5,7 +5,6 @@
 // tests, camera, sound steps and the train sound on loaded streams and effects), with the
 // share of each part as counters, and the contact pass alone.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +13,14 @@
 #include <vector>
 
 #include "Core/Assert.h"
+#include "LapTimer.h"
 #include "Core/CResourceManager.h"
 #include "Core/cResRequest.h"
 #include "CourseFile.h"
 #include "file/MemoryReader.h"
 #include "Platform/Time.h"
 #include "programs/CourseRun.h"
+#include "programs/CpuRoutes.h"
 #include "programs/TrainFrame.h"
 #include "vant/Vant_Struct.h"
 #include "vant/MapData.h"
@@ -73,16 +74,8 @@ constexpr f32 kBendLimitKmh = 120.0f;
 
 // A route from the train's start rail to the course's end.
 void SetRoute(cCPUTrain* cpu, s32 train, s32 first) {
-    cCPURoute* route = cpu->GetRoute(train);
-    route->Release();
-    const s32 count = kRails - first;
-    cpu->CreateRoute(train, count);
-    for (s32 k = 0; k < count; ++k) {
-        const s32 rail = first + k;
-        cCPURoutePoint* point = route->GetPoint(k);
-        point->SetRail(s16(rail));
-        point->SetLimit(rail % 8 == 2 ? KmhToInternal(kBendLimitKmh) : -1.0f);
-    }
+    FillCpuRoute(cpu, train, first, kRails,
+                 [](s32 rail) { return rail % 8 == 2 ? KmhToInternal(kBendLimitKmh) : -1.0f; });
 }
 
 // The sounds a race loads for its trains, through the loader as the race's requests do: every
@@ -157,13 +150,6 @@ struct Race {
     }
 };
 
-// Seconds on the monotonic clock (<chrono> does not build with the game's cp932 literals).
-double Now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // The whole train frame in the race frame's order, each part timed on its own: the counters give
 // each part's milliseconds per frame.
 void BM_TrainFrameSixTrainsOfElevenCars(benchmark::State& state) {
@@ -171,33 +157,25 @@ void BM_TrainFrameSixTrainsOfElevenCars(benchmark::State& state) {
     cTrainFrame& frame = *race.frame;
     cVant_Mgr* mgr = race.app.GetGameManager();
     enum { kDrive, kMove, kPose, kContact, kSoundSteps, kTrainSE, kParts };
-    double seconds[kParts] = {};
+    cLapTimer<kParts> laps({"drive_ms", "move_ms", "pose_ms", "contact_ms", "sound_steps_ms", "train_se_ms"});
     for (auto _ : state) {
-        double t0 = Now();
-        auto lap = [&](s32 part) {
-            const double t1 = Now();
-            seconds[part] += t1 - t0;
-            t0 = t1;
-        };
+        laps.Start();
         frame.Drive(1.0f);
-        lap(kDrive);
+        laps.Lap(kDrive);
         frame.StatusAndMove(1.0f);
-        lap(kMove);
+        laps.Lap(kMove);
         frame.Pose(1.0f);
-        lap(kPose);
+        laps.Lap(kPose);
         frame.Contacts();
-        lap(kContact);
+        laps.Lap(kContact);
         frame.Cameras();
         frame.Sound(1.0f);
         frame.OtherView(1.0f);
-        lap(kSoundSteps);
+        laps.Lap(kSoundSteps);
         mgr->UpdateTrainSE(1.0f);
-        lap(kTrainSE);
+        laps.Lap(kTrainSE);
     }
-    static const char* const kNames[kParts] = {"drive_ms", "move_ms", "pose_ms", "contact_ms", "sound_steps_ms",
-                                               "train_se_ms"};
-    const double frames = double(state.iterations());
-    for (s32 p = 0; p < kParts; ++p) state.counters[kNames[p]] = frames > 0 ? seconds[p] * 1000.0 / frames : 0.0;
+    laps.Report(state);
     // Still racing at the end: the CPU trains drove on their routes.
     s32 running = 0;
     s32 deciding = 0;

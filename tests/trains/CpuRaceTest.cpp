@@ -11,6 +11,7 @@
 
 #include "CourseFile.h"
 #include "CourseRun.h"
+#include "CpuRoutes.h"
 #include "Core/CResourceManager.h"
 #include "DriveFixture.h"
 #include "Engine/Headless.h"
@@ -146,17 +147,10 @@ protected:
 
     // Route of rails `first`.. to the course's end; limit on the bend's rails when asked.
     static void SetRoute(cCPUTrain* cpu, s32 train, s32 first, f32 bendLimit) {
-        cCPURoute* route = cpu->GetRoute(train);
-        route->Release();
-        const s32 count = kRails - first;
-        cpu->CreateRoute(train, count);
-        for (s32 k = 0; k < count; ++k) {
-            const s32 rail = first + k;
-            cCPURoutePoint* p = route->GetPoint(k);
-            p->SetRail(s16(rail));
+        FillCpuRoute(cpu, train, first, kRails, [bendLimit](s32 rail) {
             const bool bend = rail >= kCurveFirst - 2 && rail <= kCurveLast + 1;
-            p->SetLimit(bend ? bendLimit : -1.0f);
-        }
+            return bend ? bendLimit : -1.0f;
+        });
     }
 
     RaceLog Race() {
