@@ -8,50 +8,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
-#include "WindowRun.h"
+#include "WindowRunFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class RoadWindowTest : public testing::Test {
+class RoadWindowTest : public WindowRunFixture {
 protected:
-    void SetUp() override {
-#ifndef VANT_HAVE_SDL
-        GTEST_SKIP() << "built without the window backend";
-#endif
-        if (std::getenv(kCloserVariable)) GTEST_SKIP() << "inside a window run";
-        if (!IsXvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
-        std::string pattern = (fs::temp_directory_path() / "vant_road_window_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Root = pattern;
-    }
-    void TearDown() override {
-        std::error_code error;
-        if (!m_Root.empty()) fs::remove_all(m_Root, error);
-    }
-
-    std::string PathOf(const std::string& name) const { return (m_Root / name).string(); }
-
-    WindowRunOptions Road(unsigned frames, const std::vector<std::string>& args, const std::string& input) const {
-        std::ofstream(m_Root / "input.txt") << input;
-        WindowRunOptions options;
-        options.startFolder = m_Root.string();
-        options.dataFolder = VANT_BIN_DIR;
-        options.frames = frames;
-        options.program = "vant_road";
-        options.args = args;
-        options.inputScript = PathOf("input.txt");
-        return options;
-    }
-
-    fs::path m_Root;
+    RoadWindowTest() : WindowRunFixture("vant_road_window_") {}
 };
-
-std::string Diagnose(const WindowRunResult& run) { return "--- stdout ---\n" + run.out + "--- stderr ---\n" + run.err; }
 
 // The speed meter's dial on one screen.
 constexpr int kMeterX = 1015, kMeterY = 310, kMeterSize = 255;

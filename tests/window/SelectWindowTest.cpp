@@ -2,7 +2,6 @@
 // as a player goes: the opening skipped, the title menu, course mode on course 0, the race that
 // its lone CPU train drives to the goal, the selection again and cancel back to the title. The
 // screenshots are the ones the program writes.
-#include <fstream>
 #include <string>
 
 #include "WindowRunFixture.h"
@@ -33,14 +32,7 @@ TEST_F(SelectWindowTest, TitleToCourseModeRaceToTheFinishAndBackToTheTitle) {
                               Presses({400, 420, 440, 460}, "0x2C") + Presses({620, 635}, "0xCD") +
                               Press(650, "0x2C") + Presses({720, 760, 800, 840, 880}, "0x2C") +
                               Presses({1840, 1855, 1870, 1885, 1900, 1915, 1930, 1945, 1960, 1975, 1990}, "0x2D");
-    std::ofstream(m_Root / "input.txt") << input;
-    WindowRunOptions options;
-    options.startFolder = m_Root.string();
-    options.dataFolder = VANT_BIN_DIR;
-    options.frames = 2110;
-    options.program = "vant_road";
-    options.args = {"title"};
-    options.inputScript = PathOf("input.txt");
+    WindowRunOptions options = Road(2110, {"title"}, input);
     options.shots = "610:" + PathOf("menu.png") + ",1250:" + PathOf("race.png") + ",2100:" + PathOf("title.png");
     const WindowRunResult run = RunInWindow(options);
     ASSERT_TRUE(run.exited) << Diagnose(run);

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,16 +92,10 @@ TEST_F(StoryWindowTest, TheDispatchersStartAndVerdictAreSeenAndHeard) {
     for (unsigned frame = 1; frame < 3000; frame += 60) {
         input += std::to_string(frame) + " 0 0x2C down\n" + std::to_string(frame + 15) + " 0 0x2C up\n";
     }
-    std::ofstream(m_Root / "input.txt") << input;
     ShootEvery(150, 600, 30);
     ShootEvery(1000, 3000, 30);
-    WindowRunOptions options;
-    options.startFolder = m_Root.string();
-    options.dataFolder = VANT_BIN_DIR;
-    options.frames = 3000;
-    options.program = "vant_road";
-    options.args = {"race", "--kind", "1", "--map", "2", "--story", "0", "--trains", "2"};
-    options.inputScript = PathOf("input.txt");
+    WindowRunOptions options =
+        Road(3000, {"race", "--kind", "1", "--map", "2", "--story", "0", "--trains", "2"}, input);
     options.shots = m_Shots;
     options.audioFile = PathOf("sound.raw");
     const WindowRunResult run = RunInWindow(options);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "WindowRunFixture.h"
@@ -39,14 +38,7 @@ int CountBright(const Picture& picture, int x, int y, int w, int h, int threshol
 TEST_F(TitleWindowTest, TheOpeningIsReadOverTheDemoThenTheLogoStaysWhileTheCameraChanges) {
     // The first page waits for decide; S at frame 300 skips the pages, the glide along the
     // trains ends the opening about 290 frames later and the camera changes 600 after that.
-    std::ofstream(m_Root / "input.txt") << Press(300, "0x1F");
-    WindowRunOptions options;
-    options.startFolder = m_Root.string();
-    options.dataFolder = VANT_BIN_DIR;
-    options.frames = 1300;
-    options.program = "vant_road";
-    options.args = {"title"};
-    options.inputScript = PathOf("input.txt");
+    WindowRunOptions options = Road(1300, {"title"}, Press(300, "0x1F"));
     options.shots = "220:" + PathOf("page.png") + ",290:" + PathOf("page2.png") + ",900:" + PathOf("logo.png") +
                     ",1300:" + PathOf("changed.png");
     options.audioFile = PathOf("sound.raw");

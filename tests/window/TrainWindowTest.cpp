@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,15 +25,10 @@ protected:
 constexpr int kViewW = 1000, kViewH = 720;
 
 TEST_F(TrainWindowTest, CamerasTrackChangeAndACrashWithItsEventCamera) {
-    std::ofstream(m_Root / "input.txt") << Script();
-    WindowRunOptions options;
-    options.startFolder = m_Root.string();
-    options.dataFolder = VANT_BIN_DIR;
-    options.frames = kLastFrame;
-    options.program = "vant_road";
-    options.args = {"race",  "--kind", std::to_string(kKind), "--map", std::to_string(kMap), "--story",
-                    std::to_string(kStory), "--trains", std::to_string(kTrains)};
-    options.inputScript = PathOf("input.txt");
+    WindowRunOptions options = Road(kLastFrame,
+                                    {"race", "--kind", std::to_string(kKind), "--map", std::to_string(kMap), "--story",
+                                     std::to_string(kStory), "--trains", std::to_string(kTrains)},
+                                    Script());
     const std::vector<std::pair<unsigned, std::string>> shots = {
         {kCabShot, "cab.png"}, {kChaseShot, "chase.png"}, {kRearShot, "rear.png"}, {kEventShot, "event.png"}};
     for (const auto& [frame, name] : shots) {

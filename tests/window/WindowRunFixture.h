@@ -1,13 +1,15 @@
 #pragma once
 // What the window-run tests share: a skip where no window run can happen (no window backend,
-// already inside a run, no xvfb-run), a temporary folder for the run's files, and the run's
-// output for a failed check.
+// already inside a run, no xvfb-run), a temporary folder for the run's files, the road
+// program's run options, and the run's output for a failed check.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "WindowRun.h"
 
@@ -31,6 +33,20 @@ protected:
         if (!m_Root.empty()) std::filesystem::remove_all(m_Root, error);
     }
     std::string PathOf(const std::string& name) const { return (m_Root / name).string(); }
+
+    // A run of the road program with `args` from the test's folder on the build's packs for
+    // `frames` frames, with `input` as its input script.
+    WindowRunOptions Road(unsigned frames, const std::vector<std::string>& args, const std::string& input) const {
+        std::ofstream(m_Root / "input.txt") << input;
+        WindowRunOptions options;
+        options.startFolder = m_Root.string();
+        options.dataFolder = VANT_BIN_DIR;
+        options.frames = frames;
+        options.program = "vant_road";
+        options.args = args;
+        options.inputScript = PathOf("input.txt");
+        return options;
+    }
 
     std::string m_Prefix;
     std::filesystem::path m_Root;
