@@ -86,16 +86,12 @@ bool ShowsBanner(const Picture& shot) {
 }
 
 TEST_F(StoryWindowTest, TheDispatchersStartAndVerdictAreSeenAndHeard) {
-    // Power in pulses, a quarter of the time: the player passes the check point before the
-    // curve and the race runs on to the goal at an ordinary pace.
-    std::string input;
-    for (unsigned frame = 1; frame < 3000; frame += 60) {
-        input += std::to_string(frame) + " 0 0x2C down\n" + std::to_string(frame + 15) + " 0 0x2C up\n";
-    }
+    // Power held from the start: the player's train passes the curve scene while it still speaks
+    // and wins; the race hands over (and the program ends) a few hundred frames after the goal.
     ShootEvery(150, 600, 30);
-    ShootEvery(1000, 3000, 30);
+    ShootEvery(1000, 2100, 30);
     WindowRunOptions options =
-        Road(3000, {"race", "--kind", "1", "--map", "2", "--story", "0", "--trains", "2"}, input);
+        Road(2100, {"race", "--kind", "1", "--map", "2", "--story", "0", "--trains", "2"}, "1 0 0x2C down\n");
     options.shots = m_Shots;
     options.audioFile = PathOf("sound.raw");
     const WindowRunResult run = RunInWindow(options);
@@ -107,7 +103,7 @@ TEST_F(StoryWindowTest, TheDispatchersStartAndVerdictAreSeenAndHeard) {
     ASSERT_EQ(face.width, kFaceSize) << "the dispatcher's face as the build made it";
     const auto showsDispatcher = [&](const Picture& shot) { return FaceDifference(shot, face) < 6.0 && ShowsText(shot); };
     EXPECT_NE(FindShot(150, 600, showsDispatcher), 0u) << "the start: the dispatcher's face and his words";
-    EXPECT_NE(FindShot(1000, 3000, [&](const Picture& shot) { return ShowsBanner(shot) && showsDispatcher(shot); }), 0u)
+    EXPECT_NE(FindShot(1000, 2100, [&](const Picture& shot) { return ShowsBanner(shot) && showsDispatcher(shot); }), 0u)
         << "the verdict under the finish banner";
 
     int loudest = 0;
