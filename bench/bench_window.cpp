@@ -1,6 +1,8 @@
 // Frames per second of the real program in a 1280×720 window under a virtual X display (Mesa's
-// software renderer): the top menu, and the battle (entered from the menu, the battle tests' anime
-// files and models filling in what the generated packs lack). Each figure is the difference of
+// software renderer): the top menu; the battle (entered from the menu, the battle tests' anime
+// files and models filling in what the generated packs lack); through the road program a race on
+// one screen, a race on two, a story race and the title after its opening; and the selection in
+// versus with both players' 3D previews. Each figure is the difference of
 // two runs of different lengths, so start-up, the X server and shut-down cancel out. The program
 // keeps to 60 frames per second, so `fps` shows whether it holds the pace; `cpu_ms_per_frame`
 // (the program's and the X server's processor time, every thread) shows the cost under it.
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "WindowRun.h"
 
@@ -46,32 +49,41 @@ struct Timing {
     bool ok = false;
 };
 
-Timing TimeRun(const std::string& root, const std::string& data, unsigned frames, const std::string& script) {
+// One program run in the window: which program, its arguments, and its input up to a last frame.
+struct WindowProgram {
+    std::string program = "vantgame";
+    std::vector<std::string> args;
+    std::string (*script)(unsigned lastFrame) = nullptr;
+};
+
+Timing TimeRun(const std::string& root, const std::string& data, unsigned frames, const WindowProgram& run) {
     WindowRunOptions options;
     options.startFolder = root;
     options.dataFolder = data;
     options.frames = frames;
-    if (!script.empty()) {
+    options.program = run.program;
+    options.args = run.args;
+    if (run.script) {
         options.inputScript = root + "/input.txt";
-        std::ofstream(options.inputScript) << script;
+        std::ofstream(options.inputScript) << run.script(frames);
     }
     const double start = Now();
-    const WindowRunResult run = RunInWindow(options);
+    const WindowRunResult result = RunInWindow(options);
     Timing timing;
     timing.wall = Now() - start;
-    timing.cpu = run.cpuSeconds;
-    timing.ok = run.exited && run.status == 0;
+    timing.cpu = result.cpuSeconds;
+    timing.ok = result.exited && result.status == 0;
     return timing;
 }
 
 // Runs `shortRun` and `longRun` frames and reports the frames between them.
 void MeasureFrames(benchmark::State& state, const std::string& root, const std::string& data, unsigned shortRun,
-                   unsigned longRun, bool battle) {
+                   unsigned longRun, const WindowProgram& run) {
     const unsigned frames = longRun - shortRun;
     double wall = 0, cpu = 0;
     for (auto _ : state) {
-        const Timing a = TimeRun(root, data, shortRun, battle ? BattleScript(shortRun) : "");
-        const Timing b = TimeRun(root, data, longRun, battle ? BattleScript(longRun) : "");
+        const Timing a = TimeRun(root, data, shortRun, run);
+        const Timing b = TimeRun(root, data, longRun, run);
         if (!a.ok || !b.ok) {
             state.SkipWithError("the program did not run to its frame limit");
             return;
@@ -85,14 +97,21 @@ void MeasureFrames(benchmark::State& state, const std::string& root, const std::
     state.counters["cpu_ms_per_frame"] = cpu / (frames * runs) * 1000.0;
 }
 
-void BM_WindowTopMenuFrames(benchmark::State& state) {
+// The built program on the built packs, started in a folder of its own.
+void MeasureOnBuiltPacks(benchmark::State& state, unsigned shortRun, unsigned longRun, const WindowProgram& run) {
     if (!IsXvfbAvailable()) {
         state.SkipWithError("xvfb-run is not installed");
         return;
     }
     StartFolder folder;
-    MeasureFrames(state, folder.Root(), VANT_BIN_DIR, 120, 1320, false);
+    MeasureFrames(state, folder.Root(), VANT_BIN_DIR, shortRun, longRun, run);
 }
+
+WindowProgram Road(std::vector<std::string> args, std::string (*script)(unsigned) = nullptr) {
+    return {"vant_road", std::move(args), script};
+}
+
+void BM_WindowTopMenuFrames(benchmark::State& state) { MeasureOnBuiltPacks(state, 120, 1320, WindowProgram{}); }
 BENCHMARK(BM_WindowTopMenuFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Frames 400 to 1600 are all battle: command entry, attacks with their animations, messages.
@@ -106,8 +125,45 @@ void BM_WindowBattleFrames(benchmark::State& state) {
         state.SkipWithError("cannot assemble the battle folder");
         return;
     }
-    MeasureFrames(state, folder.Root(), folder.Root(), 400, 1600, true);
+    MeasureFrames(state, folder.Root(), folder.Root(), 400, 1600, WindowProgram{"vantgame", {}, &BattleScript});
 }
 BENCHMARK(BM_WindowBattleFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// A race on one screen with three trains (the player's stands at the start), from frame 300 on:
+// the course loaded and the count-down over.
+void BM_WindowOneScreenRaceFrames(benchmark::State& state) {
+    MeasureOnBuiltPacks(state, 300, 900, Road({"race", "--kind", "1", "--map", "3", "--story", "1", "--trains", "3"}));
+}
+BENCHMARK(BM_WindowOneScreenRaceFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// A versus race: two views of the course, each drawn into its own half of the screen.
+void BM_WindowTwoScreenRaceFrames(benchmark::State& state) {
+    MeasureOnBuiltPacks(state, 300, 900, Road({"race", "--kind", "2", "--map", "20", "--story", "0", "--trains", "2"}));
+}
+BENCHMARK(BM_WindowTwoScreenRaceFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// A story race with two trains on the second course.
+void BM_WindowStoryRaceFrames(benchmark::State& state) {
+    MeasureOnBuiltPacks(state, 300, 900, Road({"race", "--kind", "1", "--map", "2", "--story", "0", "--trains", "2"}));
+}
+BENCHMARK(BM_WindowStoryRaceFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// S at frame 300 skips the opening's pages and its glide ends about 290 frames later: from frame
+// 900 on, the logo over the 3D demo race, decide never pressed.
+std::string SkipTheOpening(unsigned) { return Press(300, "0x1F"); }
+
+void BM_WindowTitleFrames(benchmark::State& state) {
+    MeasureOnBuiltPacks(state, 900, 1500, Road({"title"}, &SkipTheOpening));
+}
+BENCHMARK(BM_WindowTitleFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The selection's menu, right to versus and decide: from frame 500 on both players' cards with
+// their 3D previews of stage and train.
+std::string ChooseVersus(unsigned) { return Press(300, "0xCD") + Press(340, "0x2C"); }
+
+void BM_WindowSelectionFrames(benchmark::State& state) {
+    MeasureOnBuiltPacks(state, 500, 1100, WindowProgram{"vant_select_view", {}, &ChooseVersus});
+}
+BENCHMARK(BM_WindowSelectionFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The windowed backend as a player runs it: under a virtual X display the program opens its
-// window, draws sprites, fills, text, a render target and a world scene with OpenGL, and the
-// screenshots it writes show them where they belong and change with a key press and the mouse.
+// window, draws sprites, fills, text, a render target and world scenes with OpenGL (one of them a
+// model drawn three times in two poses, each copy in its own light), and the screenshots it
+// writes show them where they belong and change with a key press and the mouse.
 //
 // The test runs this same program again under xvfb-run with the demo test enabled, and reads
 // the screenshots the demo wrote.
@@ -42,6 +43,7 @@ const cArgbColor kBackground(20, 30, 60, 255);
 constexpr int kBoxY = 600;
 constexpr int kBoxLeftX = 60, kBoxRightX = 460;  // before / after the key press
 constexpr int kMouseX = 900, kMouseY = 650;       // where the demo moves the pointer
+constexpr int kRowX = 40, kRowY = 440, kRowW = 600, kRowH = 140;  // the row of three blocks
 
 // ---- the demo (runs inside the virtual display) ---------------------------------------------
 
@@ -108,8 +110,67 @@ private:
     Engine::ISceneActor* m_pActor = nullptr;
 };
 
+// Three blocks of one white model in a row, seen from the front: the outer two bent up at their
+// far end, the middle one straight, so the one mesh is drawn with a pose, another and the first
+// again. A green light lies just before the right block's face and a blue one before the left
+// block's, each too short to reach the next block; no other light but a dim ambient.
+class PoseRow {
+public:
+    PoseRow(Engine::IRenderer& renderer, Engine::ITexture* target) : m_pModel(BuildWhiteBlock()) {
+        m_pScene.reset(renderer.CreateWorldScene(16, 1));
+        m_pScene->Init(target, kRowW, kRowH, 0);
+        Ptr<Engine::ISceneCamera> camera(m_pScene->GetCamera());
+        camera->SetProjection(1, 100, 0x2000, kRowW, kRowH);
+        camera->LookAt({0, 0.5f, -9}, {0, 0.5f, 0}, 0);
+        camera->Update();
+        for (Engine::ISceneActor*& actor : m_Actors) actor = m_pScene->CreateActor(m_pModel.get());
+    }
+    ~PoseRow() {
+        for (Engine::ISceneActor* actor : m_Actors) actor->Release();
+    }
+    void Draw() {
+        m_pScene->Prepare();
+        m_pScene->SetDirectionalLight({0, 0, 1}, {0.2f, 0.2f, 0.2f});
+        m_pScene->SetLightColors({0, 0, 0}, {0, 0, 0});
+        m_pScene->AddPointLight({5, 0, -2.5f}, {0, 1, 0}, 3);
+        m_pScene->AddPointLight({-5, 0, -2.5f}, {0, 0, 1}, 3);
+        m_pScene->SetClearColor(cArgbColor(0, 0, 0, 255), 1);
+        m_pScene->BeginRegister(1);
+        m_pScene->SelectPass(2, 2, 0.0f);
+        for (int i = 0; i < 3; ++i) {
+            Engine::ISceneActor* actor = m_Actors[i];
+            actor->ResetTransform();
+            actor->SetTranslationXYZ(f32(i - 1) * 5.0f, 0, 0);
+            if (i != 1) actor->GetBoneLocalMatrix(1) = Engine::Math::Matrix::GetTranslation(0, 2, 1);
+            actor->UpdateTransform();
+            actor->Render();
+        }
+        m_pScene->EndRegister();
+        m_pScene->Draw(0);
+    }
+
+private:
+    static Engine::IModelData* BuildWhiteBlock() {
+        ModelWriter::ModelBuilder builder;
+        const s32 root = builder.AddBone("ROOT", -1);
+        const s32 tip = builder.AddBone("TIP", root, Engine::Math::Matrix::GetTranslation(0, 0, 1));
+        ModelWriter::Material white;
+        white.name = "white";
+        ModelWriter::Geometry block = ModelWriter::MakeBox({-1, -1, -1}, {1, 1, 2});
+        ModelWriter::SkinAlongZ(block, {0.0f, 1.0f});
+        builder.AddSkinnedMesh("BODY", block, {root, tip}, builder.AddMaterial(white));
+        std::string error;
+        const std::vector<u8> bytes = builder.WriteGlb(error);
+        return bytes.empty() ? nullptr : Engine::World::LoadModelData(bytes, error);
+    }
+
+    Ptr<Engine::IModelData> m_pModel;
+    Ptr<Engine::IWorldScene> m_pScene;
+    Engine::ISceneActor* m_Actors[3] = {};
+};
+
 void DrawScreen(Engine::IRenderer& r, Engine::ITexture* card, Engine::ITexture* kept, Engine::ITexture* view,
-                bool rightHeld, cPointI mouse) {
+                Engine::ITexture* row, bool rightHeld, cPointI mouse) {
     const Engine::Rect2D<f32> cardSrc(0, 0, 64, 64);
     const cArgbColor white(255, 255, 255, 255);
     r.Clear(kBackground);
@@ -126,6 +187,7 @@ void DrawScreen(Engine::IRenderer& r, Engine::ITexture* card, Engine::ITexture* 
     r.SetClipRect(nullptr);
     r.PrintText({40, 400}, white, "Vantrek SDL");
     r.DrawSprite({700, 300, 480, 270}, white, {0, 0, 480, 270}, view, 0, {0, 0});
+    r.DrawSprite({kRowX, kRowY, kRowW, kRowH}, white, {0, 0, kRowW, kRowH}, row, 0, {0, 0});
     r.FillRect({f32(rightHeld ? kBoxRightX : kBoxLeftX), kBoxY, 80, 60}, cArgbColor(0, 255, 0, 255));
     r.FillRect({f32(mouse.x - 5), f32(mouse.y - 5), 10, 10}, cArgbColor(0, 255, 255, 255));
 }
@@ -150,6 +212,8 @@ void RunDemo() {
         Ptr<Engine::IPlayerInput> input(core->CreatePlayerInput(0, 20, 4));
         input->MapKey(Engine::kButtonRight, kRightKey);
         WorldView world(*renderer, view.get());
+        Ptr<Engine::ITexture> row(renderer->CreateRenderTarget(kRowW, kRowH, 0));
+        PoseRow poses(*renderer, row.get());
 
         // Drawn into once, before the first frame: the target keeps it.
         renderer->SetRenderTarget(kept.get());
@@ -165,9 +229,10 @@ void RunDemo() {
             }
             input->Update();
             world.Draw(frames);
+            poses.Draw();
             Engine::IMouseInput* mouse = core->GetMouse();
             renderer->BeginFrame();
-            DrawScreen(*renderer, card.get(), kept.get(), view.get(),
+            DrawScreen(*renderer, card.get(), kept.get(), view.get(), row.get(),
                        input->GetButtonState(Engine::kStateHeld, Engine::kButtonRight) != 0,
                        {mouse->GetX(), mouse->GetY()});
             renderer->EndFrame();
@@ -331,6 +396,27 @@ TEST_F(SdlWindowTest, ScreenshotsShowTheDrawingAndFollowTheInput) {
         }
     }
     EXPECT_GT(red, 100);
+
+    // The row: each block in its own pose although all three share one mesh, the bent ones
+    // rising above their faces; each face lit by its own light only (centres 21 pixels apart on
+    // the target per unit across, faces between rows 60 and 101, the bent ends above them).
+    for (int block = 0; block < 3; ++block) {
+        const int centre = kRowX + kRowW / 2 + (block - 1) * 105;
+        int above = 0;
+        for (int y = kRowY + 35; y < kRowY + 55; ++y) {
+            for (int x = centre - 15; x < centre + 15; ++x) above += a.At(x, y).r > 20 ? 1 : 0;
+        }
+        if (block == 1) {
+            EXPECT_EQ(above, 0) << "the straight block drawn straight after a bent one";
+        } else {
+            EXPECT_GT(above, 300) << "block " << block << " bent";
+        }
+    }
+    const cArgbColor left = a.At(kRowX + kRowW / 2 - 105, kRowY + 80), middle = a.At(kRowX + kRowW / 2, kRowY + 80),
+                     right = a.At(kRowX + kRowW / 2 + 105, kRowY + 80);
+    EXPECT_GT(left.b, left.g + 60) << "the left face in the blue light";
+    EXPECT_GT(right.g, right.b + 60) << "the right face in the green light";
+    EXPECT_TRUE(Near(middle, cArgbColor(51, 51, 51, 255), 12)) << "the middle face in the ambient alone";
 
     // The key pressed at frame 10 moved the box; the world kept turning.
     EXPECT_TRUE(ColourAt(a, kBoxLeftX + 40, kBoxY + 30, cArgbColor(0, 255, 0, 255)));

@@ -1,5 +1,8 @@
 #include "sdl/GlModel.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace Engine::Sdl {
 
 namespace {
@@ -13,6 +16,8 @@ GlMesh MakeMesh(const ModelMesh& mesh) {
     gpu.vertexCount = u32(mesh.positions.size());
     gpu.hasTexCoords = mesh.texCoords.size() == mesh.positions.size() && !mesh.texCoords.empty();
     gpu.hasColors = mesh.colors.size() == mesh.positions.size() && !mesh.colors.empty();
+    gpu.opaqueColors = !gpu.hasColors || std::all_of(mesh.colors.begin(), mesh.colors.end(),
+                                                     [](const cArgbColor& c) { return c.a == 255; });
     glGenVertexArrays(1, &gpu.vao);
     glBindVertexArray(gpu.vao);
 
@@ -51,6 +56,22 @@ GlMesh MakeMesh(const ModelMesh& mesh) {
     return gpu;
 }
 
+bool HasOnlyOpaqueTexels(const Texture* texture) {
+    if (!texture) {
+        return true;
+    }
+    const std::vector<u8>& pixels = texture->GetPixels();
+    if (texture->GetFormat() != PixelFormat::Rgba8 || pixels.empty()) {
+        return false;
+    }
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        if (pixels[i] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 GlModel::GlModel(const World::ModelData& model, std::vector<Texture*> materialTextures,
@@ -60,6 +81,11 @@ GlModel::GlModel(const World::ModelData& model, std::vector<Texture*> materialTe
     for (s32 i = 0; i < model.GetMeshCount() && size_t(i) < meshes.size(); ++i) {
         m_Meshes.push_back(MakeMesh(meshes[size_t(i)]));
     }
+    for (const Texture* texture : m_Textures) {
+        m_TextureOpaque.push_back(HasOnlyOpaqueTexels(texture));
+    }
+    m_UploadedBones.resize(m_Meshes.size());
+    m_UploadValid.assign(m_Meshes.size(), false);
 }
 
 GlModel::~GlModel() {
@@ -80,7 +106,18 @@ const Texture* GlModel::GetMaterialTexture(s32 material) const {
     return material >= 0 && size_t(material) < m_Textures.size() ? m_Textures[size_t(material)] : nullptr;
 }
 
-void GlModel::UploadPose(size_t mesh, const World::PosedMesh& posed) const {
+bool GlModel::IsTextureOpaque(s32 material) const {
+    return material < 0 || size_t(material) >= m_TextureOpaque.size() || m_TextureOpaque[size_t(material)];
+}
+
+void GlModel::UploadPose(size_t mesh, const World::PosedMesh& posed, const std::vector<Math::Matrix>& bones) const {
+    std::vector<Math::Matrix>& held = m_UploadedBones[mesh];
+    if (m_UploadValid[mesh] && held.size() == bones.size() &&
+        std::memcmp(held.data(), bones.data(), bones.size() * sizeof(Math::Matrix)) == 0) {
+        return;
+    }
+    held = bones;
+    m_UploadValid[mesh] = true;
     const GlMesh& gpu = m_Meshes[mesh];
     const size_t half = size_t(gpu.vertexCount) * sizeof(Vector3D);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.posed);

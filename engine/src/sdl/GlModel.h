@@ -1,8 +1,9 @@
 #pragma once
 // The GPU side of a model: per drawn mesh a vertex array with its indices and the attributes
 // that never change (texture coordinates, vertex colours), and a buffer the posed positions and
-// normals of each actor are written into before it is drawn. Material textures are read once,
-// from the current folder, when the model is first drawn.
+// normals of each actor are written into before it is drawn; the buffer keeps them while the
+// next actor drawn with the mesh has the same pose. Material textures are read once, from the
+// current folder, when the model is first drawn.
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct GlMesh {
     u32 vertexCount = 0;
     bool hasTexCoords = false;
     bool hasColors = false;
+    bool opaqueColors = true;  // no vertex colour is see-through
 };
 
 class GlModel final : public BackendData {
@@ -33,12 +35,19 @@ public:
     const GlMesh& GetMesh(size_t mesh) const { return m_Meshes[mesh]; }
     // The material's texture, or null when it has none (or it could not be read).
     const Texture* GetMaterialTexture(s32 material) const;
-    // Writes the actor's posed vertices of the mesh into its buffer.
-    void UploadPose(size_t mesh, const World::PosedMesh& posed) const;
+    // True when the material's texture has no see-through texel (or it has no texture).
+    bool IsTextureOpaque(s32 material) const;
+    // Writes the actor's posed vertices of the mesh into its buffer, unless the buffer holds the
+    // vertices of the same pose already: `bones` are the model bones the pose was made from.
+    void UploadPose(size_t mesh, const World::PosedMesh& posed, const std::vector<Math::Matrix>& bones) const;
 
 private:
     std::vector<GlMesh> m_Meshes;
     std::vector<Texture*> m_Textures;
+    std::vector<bool> m_TextureOpaque;
+    // Per mesh, the bones of the pose its buffer holds (none yet: empty and not valid).
+    mutable std::vector<std::vector<Math::Matrix>> m_UploadedBones;
+    mutable std::vector<bool> m_UploadValid;
     std::shared_ptr<GlGarbage> m_pGarbage;
 };
 

@@ -53,7 +53,30 @@ GlSceneDrawer::GlSceneDrawer(std::shared_ptr<FileAccessSlot> files, GlTextureSto
 
 GlSceneDrawer::~GlSceneDrawer() = default;
 
-GlProgram* GlSceneDrawer::ProgramFor(u32 flagMask) {
+void GlSceneDrawer::ModelProgram::FindUniforms() {
+    world = program.Uniform("uWorld");
+    view = program.Uniform("uView");
+    projection = program.Uniform("uProjection");
+    material = program.Uniform("uMaterialColour");
+    texture = program.Uniform("uTexture");
+    ambient = program.Uniform("uAmbientColour");
+    lightDirection = program.Uniform("uLightDirection");
+    lightColour = program.Uniform("uLightColour");
+    pointCount = program.Uniform("uPointLightCount");
+    for (u32 i = 0; i < kModelShaderMaxPointLights; ++i) {
+        const std::string index = "[" + std::to_string(i) + "]";
+        pointPosition[i] = program.Uniform(("uPointLightPosition" + index).c_str());
+        pointColour[i] = program.Uniform(("uPointLightColour" + index).c_str());
+        pointRange[i] = program.Uniform(("uPointLightRange" + index).c_str());
+    }
+    fogColour = program.Uniform("uFogColour");
+    fogNear = program.Uniform("uFogNear");
+    fogFar = program.Uniform("uFogFar");
+    glUseProgram(program.GetName());
+    glUniform1i(texture, 0);  // materials sample texture unit 0
+}
+
+GlSceneDrawer::ModelProgram* GlSceneDrawer::ProgramFor(u32 flagMask) {
     auto it = m_Programs.find(flagMask);
     if (it != m_Programs.end()) {
         return it->second.get();
@@ -63,16 +86,18 @@ GlProgram* GlSceneDrawer::ProgramFor(u32 flagMask) {
         flags[i] = u8((flagMask >> i) & 1);
     }
     std::string vertex, fragment, error;
-    auto program = std::make_unique<GlProgram>();
+    auto program = std::make_unique<ModelProgram>();
     if (!Plugin::GetModelShader(flags, vertex, fragment)) {
         if (!m_bWarnedShaders) {
             std::fprintf(stderr, "renderer: no model shaders (shaderpack.ssp missing); models are not drawn\n");
             m_bWarnedShaders = true;
         }
         program.reset();
-    } else if (!program->Build(vertex, fragment, error)) {
+    } else if (!program->program.Build(vertex, fragment, error)) {
         std::fprintf(stderr, "renderer: model shader %u: %s\n", flagMask, error.c_str());
         program.reset();
+    } else {
+        program->FindUniforms();
     }
     return m_Programs.emplace(flagMask, std::move(program)).first->second.get();
 }
@@ -108,11 +133,17 @@ void GlSceneDrawer::Draw(const SceneFrame& frame, GlTexture& target) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // the models' faces are drawn from both sides
+    glBlendEquation(GL_FUNC_ADD);
+    m_nBlending = -1;
+    if (++m_nFrameStamp == 0) {
+        m_nFrameStamp = 1;  // 0 is the stamp of a program not yet used
+    }
 
     const Matrix projection = TargetProjection(frame.camera.projection);
+    const FrameState state{frame, projection, World::ViewFrustum(frame.camera.view * projection)};
     for (const ScenePass& pass : frame.passes) {
         for (const SceneDrawItem& item : pass.items) {
-            DrawItem(frame, item, projection);
+            DrawItem(state, item);
         }
     }
     glDisable(GL_DEPTH_TEST);
@@ -121,20 +152,29 @@ void GlSceneDrawer::Draw(const SceneFrame& frame, GlTexture& target) {
     glUseProgram(0);
 }
 
+void GlSceneDrawer::SetBlending(bool blend) {
+    if (m_nBlending != int(blend)) {
+        blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        m_nBlending = int(blend);
+    }
+}
+
 // Toggle A draws unlit (the front anime objects keep their own colours); toggle B draws
-// additively without writing depth (the glowing tail-lamp trails).
-void GlSceneDrawer::DrawItem(const SceneFrame& frame, const SceneDrawItem& item, const Matrix& projection) {
+// additively without writing depth (the glowing tail-lamp trails). A sub-mesh whose every
+// fragment has alpha 1 is drawn without blending: alpha blending would give the same pixels.
+void GlSceneDrawer::DrawItem(const FrameState& state, const SceneDrawItem& item) {
     auto* actor = dynamic_cast<World::SceneActor*>(item.actor);
     if (!actor) {
         return;
     }
+    const SceneFrame& frame = state.frame;
     const World::ModelData& model = actor->GetModel();
     const GlModel& gpu = ModelOf(model);
     const std::vector<World::PosedMesh>& posed = actor->GetPosedMeshes();
+    const std::vector<Matrix>& bones = actor->GetPosedBones();
     const auto& meshes = model.GetAllMeshes();
+    const auto& materials = model.GetMaterials();
 
-    glEnable(GL_BLEND);
-    glBlendEquation(GL_FUNC_ADD);
     if (item.toggleB) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         glDepthMask(GL_FALSE);
@@ -152,34 +192,42 @@ void GlSceneDrawer::DrawItem(const SceneFrame& frame, const SceneDrawItem& item,
         if (mesh.indices.empty()) {
             continue;
         }
-        gpu.UploadPose(index, posed[index]);
+        const World::BoundingSphere sphere = World::PlaceSphere(posed[index].bounds, item.world);
+        if (state.frustum.Excludes(sphere)) {
+            continue;
+        }
+        gpu.UploadPose(index, posed[index], bones);
         const bool lit = !item.toggleA && posed[index].normals.size() == mesh.positions.size();
+        World::LightSelection lights;
+        if (lit) {
+            lights = World::PointLightsReaching(sphere, frame.pointLights, kModelShaderMaxPointLights);
+        }
         u32 base = 0;
         if (glMesh.hasColors) base |= Bit(kShaderFlagVertexColour);
         if (lit) base |= Bit(kShaderFlagDirectionalLight);
-        if (lit && !frame.pointLights.empty()) base |= Bit(kShaderFlagPointLights);
+        if (lights.count > 0) base |= Bit(kShaderFlagPointLights);
         if (frame.fogFar > frame.fogNear) base |= Bit(kShaderFlagFog);
         glBindVertexArray(glMesh.vao);
         for (const World::ModelSubMesh& sub : mesh.subMeshes) {
             const Texture* texture = glMesh.hasTexCoords ? gpu.GetMaterialTexture(sub.material) : nullptr;
             const u32 mask = base | (texture ? Bit(kShaderFlagTexture) : 0u);
-            GlProgram* program = ProgramFor(mask);
+            ModelProgram* program = ProgramFor(mask);
             if (!program) {
                 continue;
             }
-            glUseProgram(program->GetName());
-            SetUniforms(*program, mask, frame, projection);
-            glUniformMatrix4fv(program->Uniform("uWorld"), 1, GL_FALSE, item.world.Data());
-            const auto& materials = model.GetMaterials();
+            UseProgram(*program, mask, state, lights);
+            glUniformMatrix4fv(program->world, 1, GL_FALSE, item.world.Data());
+            const f32 white[4] = {1, 1, 1, 1};
             const f32* colour = sub.material >= 0 && size_t(sub.material) < materials.size()
                                     ? materials[size_t(sub.material)].baseColor
-                                    : nullptr;
-            const f32 white[4] = {1, 1, 1, 1};
-            glUniform4fv(program->Uniform("uMaterialColour"), 1, colour ? colour : white);
+                                    : white;
+            glUniform4fv(program->material, 1, colour);
+            const bool opaque = !item.toggleB && colour[3] == 1.0f && glMesh.opaqueColors &&
+                                (!texture || gpu.IsTextureOpaque(sub.material));
+            SetBlending(!opaque);
             if (texture) {
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, m_Textures.Get(*texture).texture);
-                glUniform1i(program->Uniform("uTexture"), 0);
             }
             const u32 count = sub.firstIndex < mesh.indices.size()
                                   ? std::min<u32>(sub.indexCount, u32(mesh.indices.size()) - sub.firstIndex)
@@ -190,31 +238,39 @@ void GlSceneDrawer::DrawItem(const SceneFrame& frame, const SceneDrawItem& item,
     }
 }
 
-void GlSceneDrawer::SetUniforms(GlProgram& program, u32 mask, const SceneFrame& frame, const Matrix& projection) {
-    glUniformMatrix4fv(program.Uniform("uView"), 1, GL_FALSE, frame.camera.view.Data());
-    glUniformMatrix4fv(program.Uniform("uProjection"), 1, GL_FALSE, projection.Data());
-    if (mask & (Bit(kShaderFlagDirectionalLight) | Bit(kShaderFlagPointLights))) {
-        SetVector(program.Uniform("uAmbientColour"), frame.ambient);
-    }
-    if (mask & Bit(kShaderFlagDirectionalLight)) {
-        SetVector(program.Uniform("uLightDirection"), frame.lightDirection);
-        SetVector(program.Uniform("uLightColour"), frame.lightColor1);
-    }
-    if (mask & Bit(kShaderFlagPointLights)) {
-        const s32 count = s32(std::min<size_t>(frame.pointLights.size(), kModelShaderMaxPointLights));
-        glUniform1i(program.Uniform("uPointLightCount"), count);
-        for (s32 i = 0; i < count; ++i) {
-            const ScenePointLight& light = frame.pointLights[size_t(i)];
-            const std::string index = "[" + std::to_string(i) + "]";
-            SetVector(program.Uniform(("uPointLightPosition" + index).c_str()), light.position);
-            SetVector(program.Uniform(("uPointLightColour" + index).c_str()), light.color);
-            glUniform1f(program.Uniform(("uPointLightRange" + index).c_str()), light.range);
+// The frame's uniforms go to a program once per Draw; its point lights whenever the selection
+// differs from the one it holds.
+void GlSceneDrawer::UseProgram(ModelProgram& program, u32 mask, const FrameState& state,
+                               const World::LightSelection& lights) {
+    const SceneFrame& frame = state.frame;
+    glUseProgram(program.program.GetName());
+    const bool fresh = program.frameStamp != m_nFrameStamp;
+    if (fresh) {
+        program.frameStamp = m_nFrameStamp;
+        glUniformMatrix4fv(program.view, 1, GL_FALSE, frame.camera.view.Data());
+        glUniformMatrix4fv(program.projection, 1, GL_FALSE, state.projection.Data());
+        if (mask & (Bit(kShaderFlagDirectionalLight) | Bit(kShaderFlagPointLights))) {
+            SetVector(program.ambient, frame.ambient);
+        }
+        if (mask & Bit(kShaderFlagDirectionalLight)) {
+            SetVector(program.lightDirection, frame.lightDirection);
+            SetVector(program.lightColour, frame.lightColor1);
+        }
+        if (mask & Bit(kShaderFlagFog)) {
+            SetVector(program.fogColour, frame.fogColor);
+            glUniform1f(program.fogNear, frame.fogNear);
+            glUniform1f(program.fogFar, frame.fogFar);
         }
     }
-    if (mask & Bit(kShaderFlagFog)) {
-        SetVector(program.Uniform("uFogColour"), frame.fogColor);
-        glUniform1f(program.Uniform("uFogNear"), frame.fogNear);
-        glUniform1f(program.Uniform("uFogFar"), frame.fogFar);
+    if ((mask & Bit(kShaderFlagPointLights)) && (fresh || !(program.lights == lights))) {
+        program.lights = lights;
+        glUniform1i(program.pointCount, s32(lights.count));
+        for (u32 i = 0; i < lights.count; ++i) {
+            const ScenePointLight& light = frame.pointLights[lights.index[i]];
+            SetVector(program.pointPosition[i], light.position);
+            SetVector(program.pointColour[i], light.color);
+            glUniform1f(program.pointRange[i], light.range);
+        }
     }
 }
 

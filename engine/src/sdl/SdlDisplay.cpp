@@ -151,12 +151,14 @@ void SdlDisplay::Present() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_pScreen->framebuffer);
     // The screen's top line is its row 0 and the window's is its last: turned over while scaled.
+    // The copy covers the whole window, so the window needs no clear first; at the screen's own
+    // size every window pixel centre falls on a screen texel centre, where nearest and linear
+    // sampling agree and nearest is the cheaper.
+    const bool sameSize = GLuint(w) == m_pScreen->width && GLuint(h) == m_pScreen->height;
     glBlitFramebuffer(0, 0, GLint(m_pScreen->width), GLint(m_pScreen->height), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+                      sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(m_pWindow);
 }

@@ -216,6 +216,7 @@ void SceneActor::EnsurePosed() {
     m_Posed.resize(meshes.size());
     for (size_t i = 0; i < meshes.size(); ++i) {
         PoseMesh(meshes[i], m_ModelBones, m_Posed[i].positions, &m_Posed[i].normals);
+        m_Posed[i].bounds = SphereAround(m_Posed[i].positions);
     }
     const HitGeometry& hit = m_pModel->GetHitGeometry();
     std::vector<Aabb> bounds(hit.triangles.size());

@@ -17,6 +17,7 @@
 #include "world/Animation.h"
 #include "world/ModelData.h"
 #include "world/TriangleTests.h"
+#include "world/ViewCulling.h"
 
 namespace Engine::World {
 
@@ -26,6 +27,7 @@ class WorldScene;
 struct PosedMesh {
     std::vector<Vector3D> positions;
     std::vector<Vector3D> normals;
+    BoundingSphere bounds;  // around the positions
 };
 
 class SceneActor final : public ISceneActor {
@@ -94,6 +96,9 @@ public:
     const std::vector<bool>& GetMeshVisibility() const { return m_MeshVisible; }
     // The posed meshes (every mesh of the model, drawn then collision), skinned when the pose changed.
     const std::vector<PosedMesh>& GetPosedMeshes();
+    // The model-space bone matrices the posed meshes were made from (after GetPosedMeshes): two
+    // actors of one model whose posed bones are equal have equal posed meshes.
+    const std::vector<Matrix>& GetPosedBones() const { return m_PosedBones; }
     // The segment test by every triangle, without the hierarchy (for comparison).
     bool HitTestSegmentBruteForce(const Collision::CLine3D& segment, cHitRecord* hit);
 
