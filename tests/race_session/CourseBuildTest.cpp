@@ -198,7 +198,14 @@ TEST_F(CourseBuildTest, ASessionBuildsOnTheFirstIdleUpdateAndStartsItsPathCamera
     game.SetMode(cVant_Game::kModeBuild);
     EXPECT_EQ(game.GetRailPool(), nullptr);
 
+    // Nothing is built while the loader is busy; the first update that finds it idle builds.
     ASSERT_TRUE(m_pApp->WaitIdle());
+    m_pApp->HoldLoader(true);
+    game.Update(1.0f);
+    EXPECT_EQ(game.GetMode(), cVant_Game::kModeBuild);
+    EXPECT_EQ(game.GetRailPool(), nullptr);
+    EXPECT_EQ(game.GetTrainCount(), 0);
+    m_pApp->HoldLoader(false);
     game.Update(1.0f);
     EXPECT_EQ(game.GetMode(), cVant_Game::kModeRun);
     ASSERT_NE(game.GetRailPool(), nullptr);

@@ -178,10 +178,9 @@ TEST_P(SampleCourseSessionTest, TheCourseBuildsStreamsAndStandsItsTrains) {
     cCourseRun run(&app, map, trains, nullptr);
     cVant_Game* game = run.Game();
     CResourceManager* loader = app.GetResourceManager();
-    run.UpdateSession();
-    if (loader->IsBusy()) {
-        EXPECT_EQ(game->GetMode(), cVant_Game::kModeBuild) << "nothing is built while the loader is busy";
-    }
+    // (That nothing is built while the loader is busy is shown with a held loader in
+    // CourseBuildTest: here the loader may finish before the first update on a loaded machine,
+    // and then the build in that update may ask for more and leave it busy again.)
     while (loader->IsBusy()) Sleep(1);
     ASSERT_TRUE(run.UpdateSession()) << "built on the first idle frame";
 

@@ -68,7 +68,8 @@ SessionApp::SessionApp(const std::string& dataRoot) {
     m_pDevice = m_pCore->CreateGraphicsDevice(0);
     m_pRenderer = m_pDevice->CreateRenderer(0, 1);
     m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
-    m_pResourceManager = new CResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+    m_pResourceManager =
+        new cHoldableResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
     m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
     m_pGameManager->Create();
 }

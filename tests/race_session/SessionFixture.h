@@ -12,16 +12,30 @@
 #include <vector>
 
 #include "Application.h"
+#include "Core/CResourceManager.h"
 #include "Core/cScene3D.h"
 #include "Core/cVant_Game.h"
 #include "ModelBuilder.h"
 #include "support/FatalCatcher.h"
 #include "vant/cVant_Mgr.h"
 
+// A loader that a test can hold busy, so that what waits for an idle loader can be seen
+// waiting whatever the machine's speed.
+class cHoldableResourceManager : public CResourceManager {
+public:
+    using CResourceManager::CResourceManager;
+    s32 IsBusy() override { return m_bHeld ? 1 : CResourceManager::IsBusy(); }
+    void Hold(bool held) { m_bHeld = held; }
+
+private:
+    bool m_bHeld = false;
+};
+
 class SessionApp : public CApplication {
 public:
     explicit SessionApp(const std::string& dataRoot);
     bool WaitIdle();
+    void HoldLoader(bool held) { static_cast<cHoldableResourceManager*>(m_pResourceManager)->Hold(held); }
 };
 
 // A rail model: bone 0 "ROOT", then "J00".."J<joints>" a chain along z `spacing` apart, then per
