@@ -15,14 +15,9 @@ namespace fs = std::filesystem;
 
 // Pixels of the sparks' yellow and orange.
 int CountSparks(const Picture& p) {
-    int n = 0;
-    for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < p.width; ++x) {
-            const std::uint8_t* c = p.At(x, y);
-            n += c[0] > 150 && c[1] > 60 && c[2] < 110 && c[0] - c[2] > 80 ? 1 : 0;
-        }
-    }
-    return n;
+    return p.CountWhere(0, 0, p.width, p.height, [](const std::uint8_t* c) {
+        return c[0] > 150 && c[1] > 60 && c[2] < 110 && c[0] - c[2] > 80;
+    });
 }
 
 class CarWindowRunTest : public WindowRunFixture {

@@ -46,26 +46,13 @@ TEST_F(RoadWindowTest, AStoryRaceCountsDownRunsPausesAndQuits) {
     EXPECT_GT(loudest, 1000) << "the race is heard: beeps, music, train sounds";
 }
 
-// Pixels of the rectangle whose three channels all pass `test`.
-template <typename Test>
-int CountPixels(const Picture& picture, int x0, int y0, int w, int h, Test test) {
-    int count = 0;
-    for (int y = y0; y < y0 + h; ++y) {
-        for (int x = x0; x < x0 + w; ++x) {
-            const std::uint8_t* p = picture.At(x, y);
-            if (test(p[0], p[1], p[2])) ++count;
-        }
-    }
-    return count;
-}
-
 // The caption's white letters at the top right (right edge 10 from the screen's, 36 from the
 // top), and the goal banner's gold letters across the middle.
 int CaptionPixels(const Picture& picture) {
-    return CountPixels(picture, 1070, 36, 200, 48, [](int r, int g, int b) { return std::min({r, g, b}) > 235; });
+    return picture.CountWhere(1070, 36, 200, 48, [](const std::uint8_t* p) { return std::min({p[0], p[1], p[2]}) > 235; });
 }
 int BannerPixels(const Picture& picture) {
-    return CountPixels(picture, 300, 240, 680, 120, [](int r, int g, int b) { return r > 200 && g > 120 && b < 120; });
+    return picture.CountWhere(300, 240, 680, 120, [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 120 && p[2] < 120; });
 }
 
 // Story 3 on map 5 driven to the goal with power held: its station's caption slides in at the top

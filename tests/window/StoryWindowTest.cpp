@@ -50,18 +50,9 @@ constexpr int kTextX = 10, kTextY = 381, kTextW = 590, kTextH = 94;
 constexpr int kFaceX = 10, kFaceY = 587, kFaceSize = 128;
 constexpr int kBannerX = 420, kBannerY = 220, kBannerW = 460, kBannerH = 150;
 
-int CountPixels(const Picture& picture, int x, int y, int w, int h,
-                const std::function<bool(const std::uint8_t*)>& counts) {
-    int n = 0;
-    for (int j = y; j < y + h; ++j) {
-        for (int i = x; i < x + w; ++i) n += counts(picture.At(i, j)) ? 1 : 0;
-    }
-    return n;
-}
-
 // White text in the message window.
 bool ShowsText(const Picture& shot) {
-    return CountPixels(shot, kTextX, kTextY, kTextW, kTextH,
+    return shot.CountWhere(kTextX, kTextY, kTextW, kTextH,
                        [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }) > 500;
 }
 
@@ -80,7 +71,7 @@ double FaceDifference(const Picture& shot, const Picture& face) {
 
 // The pale gold letters of the finish banner.
 bool ShowsBanner(const Picture& shot) {
-    return CountPixels(shot, kBannerX, kBannerY, kBannerW, kBannerH, [](const std::uint8_t* p) {
+    return shot.CountWhere(kBannerX, kBannerY, kBannerW, kBannerH, [](const std::uint8_t* p) {
                return p[0] > 200 && p[1] > 150 && p[2] < 150;
            }) > 5000;
 }

@@ -25,14 +25,9 @@ constexpr int kLogoX = 300, kLogoY = 60, kLogoW = 680, kLogoH = 280;
 // Pixels of the rectangle brighter than `threshold` in every channel: white text, the logo's
 // pale gold letters.
 int CountBright(const Picture& picture, int x, int y, int w, int h, int threshold) {
-    int bright = 0;
-    for (int j = y; j < y + h; ++j) {
-        for (int i = x; i < x + w; ++i) {
-            const std::uint8_t* p = picture.At(i, j);
-            bright += (p[0] > threshold && p[1] > threshold && p[2] > threshold) ? 1 : 0;
-        }
-    }
-    return bright;
+    return picture.CountWhere(x, y, w, h, [threshold](const std::uint8_t* p) {
+        return p[0] > threshold && p[1] > threshold && p[2] > threshold;
+    });
 }
 
 TEST_F(TitleWindowTest, TheOpeningIsReadOverTheDemoThenTheLogoStaysWhileTheCameraChanges) {

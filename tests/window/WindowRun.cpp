@@ -211,15 +211,18 @@ bool CloseGameWindow() {
 bool CloseGameWindow() { return false; }
 #endif
 
-int Picture::CountLit(int x, int y, int w, int h, int threshold) const {
-    int lit = 0;
+int Picture::CountWhere(int x, int y, int w, int h, const std::function<bool(const std::uint8_t*)>& test) const {
+    int count = 0;
     for (int j = y; j < y + h; ++j) {
-        for (int i = x; i < x + w; ++i) {
-            const std::uint8_t* p = At(i, j);
-            lit += (p[0] > threshold || p[1] > threshold || p[2] > threshold) ? 1 : 0;
-        }
+        for (int i = x; i < x + w; ++i) count += test(At(i, j)) ? 1 : 0;
     }
-    return lit;
+    return count;
+}
+
+int Picture::CountLit(int x, int y, int w, int h, int threshold) const {
+    return CountWhere(x, y, w, h, [threshold](const std::uint8_t* p) {
+        return p[0] > threshold || p[1] > threshold || p[2] > threshold;
+    });
 }
 
 int Picture::CountChanged(const Picture& other, int x, int y, int w, int h, int tolerance) const {

@@ -2,6 +2,7 @@
 // Runs the built program in a window under a virtual X display (xvfb-run), as a player runs it,
 // and reads the screenshots it writes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct Picture {
     std::vector<std::uint8_t> rgba;
 
     const std::uint8_t* At(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; }
+    // Pixels of the rectangle whose red, green, blue, alpha bytes pass `test`.
+    int CountWhere(int x, int y, int w, int h, const std::function<bool(const std::uint8_t*)>& test) const;
     // Pixels of the rectangle brighter than black (any channel above `threshold`).
     int CountLit(int x, int y, int w, int h, int threshold = 40) const;
     // Pixels of the rectangle that differ from `other` by more than `tolerance` in a channel.

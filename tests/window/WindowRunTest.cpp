@@ -91,26 +91,12 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheGameCleanly) {
 
 // Pixels of the rectangle in the battle windows' cyan.
 int CountWindowCyan(const Picture& p, int x, int y, int w, int h) {
-    int cyan = 0;
-    for (int j = y; j < y + h; ++j) {
-        for (int i = x; i < x + w; ++i) {
-            const std::uint8_t* c = p.At(i, j);
-            cyan += (c[2] > 150 && c[1] > 120 && c[0] < 120) ? 1 : 0;
-        }
-    }
-    return cyan;
+    return p.CountWhere(x, y, w, h, [](const std::uint8_t* c) { return c[2] > 150 && c[1] > 120 && c[0] < 120; });
 }
 
 // Pixels of the rectangle in white text (every channel bright).
 int CountWhite(const Picture& p, int x, int y, int w, int h) {
-    int white = 0;
-    for (int j = y; j < y + h; ++j) {
-        for (int i = x; i < x + w; ++i) {
-            const std::uint8_t* c = p.At(i, j);
-            white += (c[0] > 200 && c[1] > 200 && c[2] > 200) ? 1 : 0;
-        }
-    }
-    return white;
+    return p.CountWhere(x, y, w, h, [](const std::uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; });
 }
 
 // The status window's first row (the window at 880, 520, fully open): the party name in white
@@ -195,26 +181,13 @@ TEST(WindowCloser, ClosesTheGameWindow) {
 
 // Pixels of the rectangle in the sky's blue (blue well above red).
 int CountSky(const Picture& p, int x, int y, int w, int h) {
-    int sky = 0;
-    for (int j = y; j < y + h; ++j) {
-        for (int i = x; i < x + w; ++i) {
-            const std::uint8_t* c = p.At(i, j);
-            sky += (c[2] > c[0] + 30 && c[2] > 120) ? 1 : 0;
-        }
-    }
-    return sky;
+    return p.CountWhere(x, y, w, h, [](const std::uint8_t* c) { return c[2] > c[0] + 30 && c[2] > 120; });
 }
 
 // Pixels in the platform edge's yellow.
 int CountYellow(const Picture& p) {
-    int yellow = 0;
-    for (int j = 0; j < p.height; ++j) {
-        for (int i = 0; i < p.width; ++i) {
-            const std::uint8_t* c = p.At(i, j);
-            yellow += (c[0] > 180 && c[1] > 150 && c[2] < 90) ? 1 : 0;
-        }
-    }
-    return yellow;
+    return p.CountWhere(0, 0, p.width, p.height,
+                        [](const std::uint8_t* c) { return c[0] > 180 && c[1] > 150 && c[2] < 90; });
 }
 
 TEST_F(WindowRunTest, ACourseIsBuiltAndSeenAlongItsCameraPaths) {
