@@ -193,6 +193,22 @@ TEST(EngineMatrix, SingularMatrixHasNoInverse) {
     EXPECT_EQ(flat.Inverse(), Matrix());
 }
 
+TEST(EngineMatrix, MirrorsWhenAnOddNumberOfAxesTurnOver) {
+    Matrix turned;
+    turned.RotationZXY(1000, 9000, -3000);
+    const struct {
+        Matrix m;
+        bool mirrors;
+    } cases[] = {
+        {Matrix(), false},
+        {Matrix::GetScaling(-1, 1, 1), true},
+        {Matrix::GetScaling(-1, -1, 1), false},  // a half turn about z
+        {Matrix::GetScaling(2, 3, -0.5f) * Matrix::GetRotationY(5000) * Matrix::GetTranslation(-4, 2, 9), true},
+        {turned * Matrix::GetTranslation(1, 2, 3), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.m.Mirrors(), c.mirrors);
+}
+
 TEST(EngineVector, LengthNormalizeAndTransforms) {
     EXPECT_EQ(Vector3D(3, 4, 0).Length(), 5.0f);
     EXPECT_TRUE(Near(Vector3D(0, 0, -7).Normalized(), {0, 0, -1}));

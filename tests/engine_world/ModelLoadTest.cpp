@@ -1,10 +1,12 @@
 // Model files: what the writer builds comes back with the same bones, meshes, parts and
 // animations; malformed files and files lacking what they declare are refused with a message.
 #include <cstring>
+#include <optional>
 
 #include "WorldTestUtil.h"
 #include "file/MemoryReader.h"
 #include "world/ModelData.h"
+#include "world/SceneActor.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ ModelBuilder TrainLikeModel() {
     const s32 body = b.AddBone("BODY_BANK", root, kLocals[1]);
     const s32 joint = b.AddBone("F_JOINT", body, kLocals[2]);
     b.AddBone("B_JOINT", root, kLocals[3]);
-    ModelWriter::Material red{"paint", {1, 0, 0, 1}, "train01.tga"};
+    ModelWriter::Material red{"paint", {1, 0, 0, 1}, "train01.tga", {}};
     const s32 paint = b.AddMaterial(red);
     b.AddMesh("BODY", ModelWriter::MakeBox({-1, 0, -5}, {1, 2, 5}), body, paint);
     b.AddMesh("COUPLER", ModelWriter::MakeCylinder(0.2f, 1, 8), joint);
@@ -73,6 +75,97 @@ TEST(ModelLoad, WrittenModelComesBackWithItsBonesMeshesPartsAndAnimations) {
     // Geometry keeps its place: the body box's corner in the engine's axes, +x right.
     EXPECT_TRUE(Near(actor->GetBoneWorldMatrix(2).GetTranslation(),
                      builder.GetRestModelMatrix(2).GetTranslation()));
+}
+
+// Geometry for the sidedness cases: a box with its last face (two triangles) left out, and one
+// turned inside out.
+Geometry OpenBox() {
+    Geometry g = ModelWriter::MakeBox({0, 0, 0}, {1, 1, 1});
+    g.indices.resize(g.indices.size() - 6);
+    return g;
+}
+Geometry InsideOutBox() {
+    Geometry g = ModelWriter::MakeBox({0, 0, 0}, {1, 1, 1});
+    for (size_t t = 0; t < g.indices.size(); t += 3) std::swap(g.indices[t + 1], g.indices[t + 2]);
+    return g;
+}
+Geometry TwoBoxes() {
+    Geometry g = ModelWriter::MakeBox({0, 0, 0}, {1, 1, 1});
+    g.Append(ModelWriter::MakeBox({1, 0, 0}, {2, 1, 1}));  // touching the first along a face
+    return g;
+}
+
+// A material is one-sided only where every part drawn with it is closed and seen from outside,
+// unless the model says otherwise; the flag survives the file.
+TEST(ModelLoad, MaterialsAreOneSidedOnlyOnClosedOutwardSurfaces) {
+    const struct {
+        const char* what;
+        std::vector<Geometry> parts;
+        std::optional<bool> asked;
+        bool doubleSided;
+    } cases[] = {
+        {"box", {ModelWriter::MakeBox({0, 0, 0}, {1, 2, 3})}, {}, false},
+        {"cylinder", {ModelWriter::MakeCylinder(0.5f, 2, 10)}, {}, false},
+        {"touching boxes", {TwoBoxes()}, {}, false},
+        {"box and cylinder parts", {ModelWriter::MakeBox({0, 0, 0}, {1, 1, 1}), ModelWriter::MakeCylinder(1, 1, 6)}, {}, false},
+        {"strip", {ModelWriter::MakeStrip(1, 4, 2)}, {}, true},
+        {"box without a face", {OpenBox()}, {}, true},
+        {"box inside out", {InsideOutBox()}, {}, true},
+        {"box beside a strip", {ModelWriter::MakeBox({0, 0, 0}, {1, 1, 1}), ModelWriter::MakeStrip(1, 1, 1)}, {}, true},
+        {"box asked for both sides", {ModelWriter::MakeBox({0, 0, 0}, {1, 1, 1})}, true, true},
+        {"strip asked for one side", {ModelWriter::MakeStrip(1, 4, 2)}, false, false},
+    };
+    for (const auto& c : cases) {
+        ModelBuilder b;
+        const s32 root = b.AddBone("ROOT", -1);
+        ModelWriter::Material material;
+        material.name = "m";
+        material.doubleSided = c.asked;
+        const s32 m = b.AddMaterial(material);
+        const s32 mesh = b.AddMesh("A", c.parts[0], root, m);
+        for (size_t i = 1; i < c.parts.size(); ++i) b.AddMeshPart(mesh, c.parts[i], m);
+        ModelPtr model = Load(b);
+        ASSERT_TRUE(model) << c.what;
+        const auto& data = dynamic_cast<const ModelData&>(*model);
+        ASSERT_EQ(data.GetMaterials().size(), 1u);
+        EXPECT_EQ(data.GetMaterials()[0].doubleSided, c.doubleSided) << c.what;
+    }
+}
+
+// A pose that mirrors a mesh is reported, so its triangles are drawn from the right side.
+TEST(ModelLoad, PosedMeshesKnowWhenTheirBoneMirrorsThem) {
+    ModelBuilder b;
+    const s32 root = b.AddBone("ROOT", -1);
+    const s32 arm = b.AddBone("ARM", root, Matrix::GetTranslation(0, 0, 2));
+    b.AddMesh("RIGID", ModelWriter::MakeBox({0, 0, 0}, {1, 1, 1}), arm);
+    Geometry skinned = ModelWriter::MakeBox({0, 0, 0}, {1, 1, 1});
+    ModelWriter::BindAll(skinned, 0);
+    b.AddSkinnedMesh("SKIN", skinned, {arm});
+    ModelPtr model = Load(b);
+    ASSERT_TRUE(model);
+    auto scene = MakeScene();
+    ActorPtr actor = MakeActor(*scene, model.get());
+    ASSERT_TRUE(actor);
+    auto* posed = dynamic_cast<Engine::World::SceneActor*>(actor.get());
+    ASSERT_TRUE(posed);
+    const struct {
+        Matrix local;
+        bool mirrored;
+    } cases[] = {
+        {Matrix::GetTranslation(0, 0, 2), false},
+        {Matrix::GetScaling(-1, 1, 1) * Matrix::GetTranslation(0, 0, 2), true},
+        {Matrix::GetScaling(1, -1, -1), false},
+        {Matrix::GetScaling(1, 1, -2) * Matrix::GetRotationY(4000), true},
+    };
+    for (const auto& c : cases) {
+        actor->ResetTransform();
+        actor->GetBoneLocalMatrix(arm) = c.local;
+        actor->UpdateTransform();
+        const auto& meshes = posed->GetPosedMeshes();
+        ASSERT_EQ(meshes.size(), 2u);
+        EXPECT_EQ(meshes[0].mirrored, c.mirrored);
+        EXPECT_EQ(meshes[1].mirrored, c.mirrored);
+    }
 }
 
 TEST(ModelLoad, ReadsFromAnOpenedFile) {

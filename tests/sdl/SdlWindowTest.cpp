@@ -112,7 +112,7 @@ private:
 
 // Three blocks of one white model in a row, seen from the front: the outer two bent up at their
 // far end, the middle one straight, so the one mesh is drawn with a pose, another and the first
-// again. A green light lies just before the right block's face and a blue one before the left
+// again; the left one is mirrored across, which looks the same. A green light lies just before the right block's face and a blue one before the left
 // block's, each too short to reach the next block; no other light but a dim ambient.
 class PoseRow {
 public:
@@ -141,6 +141,7 @@ public:
             Engine::ISceneActor* actor = m_Actors[i];
             actor->ResetTransform();
             actor->SetTranslationXYZ(f32(i - 1) * 5.0f, 0, 0);
+            if (i == 0) actor->SetScale(-1, 1, 1);  // mirrored, so its triangles wind the other way
             if (i != 1) actor->GetBoneLocalMatrix(1) = Engine::Math::Matrix::GetTranslation(0, 2, 1);
             actor->UpdateTransform();
             actor->Render();

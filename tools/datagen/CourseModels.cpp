@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "ModelBuilder.h"
@@ -39,11 +40,13 @@ const Rgb kConcrete{0.68f, 0.67f, 0.63f};
 class Parts {
 public:
     ModelBuilder& Model() { return m_Model; }
-    s32 Material(const std::string& name, const Rgb& colour) {
+    // `doubleSided` unset: the writer draws one side only where the parts are closed solids.
+    s32 Material(const std::string& name, const Rgb& colour, std::optional<bool> doubleSided = {}) {
         const auto it = m_Materials.find(name);
         if (it != m_Materials.end()) return it->second;
         ModelWriter::Material material;
         material.name = name;
+        material.doubleSided = doubleSided;
         material.color[0] = colour.r;
         material.color[1] = colour.g;
         material.color[2] = colour.b;
@@ -130,20 +133,54 @@ struct TrackGeometry {
     Geometry ballast, sleepers, rails, fence;
 };
 
+// A box without its underside, for what stands on something and is only seen from above.
+Geometry OpenBelow(const Vector3D& lo, const Vector3D& hi) {
+    Geometry g = MakeBox(lo, hi);
+    g.vertices.resize(g.vertices.size() - 4);  // the underside is the last face
+    g.indices.resize(g.indices.size() - 6);
+    return g;
+}
+
+// A straight bar from (x0, z0) to (x1, z1), `halfWidth` to each side and y0..y1 high: its top,
+// both sides and, when asked, its underside. Its ends are left open: bars run on into their
+// neighbours or into a post.
+Geometry Run(f32 x0, f32 z0, f32 x1, f32 z1, f32 halfWidth, f32 y0, f32 y1, bool underside = false) {
+    const Vector3D along = Vector3D(x1 - x0, 0, z1 - z0).Normalized();
+    const Vector3D right = Vector3D(along.z, 0, -along.x) * halfWidth;
+    const Vector3D a(x0, 0, z0), b(x1, 0, z1), up(0, y1, 0), down(0, y0, 0);
+    Geometry g;
+    Face(g, {a - right + up, b - right + up, b + right + up, a + right + up}, {0, 1, 0});
+    Face(g, {a + right + down, a + right + up, b + right + up, b + right + down}, right);
+    Face(g, {a - right + down, b - right + down, b - right + up, a - right + up}, -right);
+    if (underside) Face(g, {a - right + down, a + right + down, b + right + down, b - right + down}, {0, -1, 0});
+    return g;
+}
+
+// The end of a bar of Run's cross-section at (x, z), facing `outward` along it.
+void CloseEnd(Geometry& g, f32 x, f32 z, const Vector3D& along, f32 halfWidth, f32 y0, f32 y1, f32 outward) {
+    const Vector3D right = Vector3D(along.z, 0, -along.x) * halfWidth;
+    const Vector3D a(x, 0, z), up(0, y1, 0), down(0, y0, 0);
+    Face(g, {a - right + down, a - right + up, a + right + up, a + right + down}, along * outward);
+}
+
+// One lane of a section: the ballast bed and the rails one straight run per joint span (the rails
+// bend at the joints), a sleeper every 1.2. Only what can be seen is built: nothing has an
+// underside, and runs are open where they meet the next one.
 void AddLane(TrackGeometry& t, Shape shape, int lane) {
-    for (f32 z = 0.0f; z < kRailLength - 0.01f; z += 4.0f) {
-        const f32 x = LaneX(shape, lane, z + 2.0f);
-        t.ballast.Append(MakeBox({x - 1.9f, -0.75f, z}, {x + 1.9f, -0.32f, z + 4.0f}));
+    for (int k = 0; k < kRailJoints; ++k) {
+        const f32 z0 = kRailJointSpacing * f32(k), z1 = z0 + kRailJointSpacing;
+        const f32 x0 = LaneX(shape, lane, z0), x1 = LaneX(shape, lane, z1);
+        t.ballast.Append(Run(x0, z0, x1, z1, 1.9f, -0.75f, -0.32f));
+        for (f32 side : {-0.75f, 0.75f}) t.rails.Append(Run(x0 + side, z0, x1 + side, z1, 0.06f, -0.18f, 0.0f));
     }
+    const f32 x0 = LaneX(shape, lane, 0.0f), x1 = LaneX(shape, lane, kRailLength);
+    const f32 firstStep = LaneX(shape, lane, kRailJointSpacing) - x0;
+    const f32 lastStep = x1 - LaneX(shape, lane, kRailLength - kRailJointSpacing);
+    CloseEnd(t.ballast, x0, 0.0f, Vector3D(firstStep, 0, kRailJointSpacing).Normalized(), 1.9f, -0.75f, -0.32f, -1.0f);
+    CloseEnd(t.ballast, x1, kRailLength, Vector3D(lastStep, 0, kRailJointSpacing).Normalized(), 1.9f, -0.75f, -0.32f, 1.0f);
     for (f32 z = 0.6f; z < kRailLength; z += 1.2f) {
         const f32 x = LaneX(shape, lane, z);
-        t.sleepers.Append(MakeBox({x - 1.3f, -0.32f, z - 0.12f}, {x + 1.3f, -0.18f, z + 0.12f}));
-    }
-    for (f32 z = 0.0f; z < kRailLength - 0.01f; z += 2.0f) {
-        const f32 x = LaneX(shape, lane, z + 1.0f);
-        for (f32 side : {-0.75f, 0.75f}) {
-            t.rails.Append(MakeBox({x + side - 0.06f, -0.18f, z}, {x + side + 0.06f, 0.0f, z + 2.0f}));
-        }
+        t.sleepers.Append(OpenBelow({x - 1.3f, -0.32f, z - 0.12f}, {x + 1.3f, -0.18f, z + 0.12f}));
     }
 }
 
@@ -153,11 +190,11 @@ void AddFence(TrackGeometry& t, Shape shape) {
     for (int k = 0; k <= kRailJoints; ++k) {
         const f32 z = kRailJointSpacing * f32(k);
         const f32 x = LaneX(shape, right, z) + 3.2f;
-        t.fence.Append(MakeBox({x - 0.08f, -0.4f, z - 0.08f}, {x + 0.08f, 1.3f, z + 0.08f}));
+        t.fence.Append(OpenBelow({x - 0.08f, -0.4f, z - 0.08f}, {x + 0.08f, 1.3f, z + 0.08f}));
         if (k == kRailJoints) break;
-        const f32 xm = LaneX(shape, right, z + 3.0f) + 3.2f;
+        const f32 xn = LaneX(shape, right, z + kRailJointSpacing) + 3.2f;
         for (f32 y : {0.55f, 1.1f}) {
-            t.fence.Append(MakeBox({xm - 0.04f, y - 0.04f, z}, {xm + 0.04f, y + 0.04f, z + kRailJointSpacing}));
+            t.fence.Append(Run(x, z, xn, z + kRailJointSpacing, 0.04f, y - 0.04f, y + 0.04f, true));
         }
     }
 }
@@ -204,10 +241,11 @@ std::vector<u8> BuildRail(Shape shape, const std::string& kind) {
     AddFence(track, shape);
     const std::vector<f32> jointZ = JointZ();
     for (Geometry* g : {&track.ballast, &track.sleepers, &track.rails, &track.fence}) ModelWriter::SkinAlongZ(*g, jointZ);
-    const s32 mesh = b.AddSkinnedMesh("TRACK", track.ballast, joints, parts.Material("BALLAST", kBallast));
-    b.AddMeshPart(mesh, track.sleepers, parts.Material("SLEEPERS", kSleeper));
-    b.AddMeshPart(mesh, track.rails, parts.Material("RAILS", kRailSteel));
-    b.AddSkinnedMesh("FENCE", track.fence, joints, parts.Material("FENCE", kFence));
+    // Open underneath, but never seen from below: one side is enough.
+    const s32 mesh = b.AddSkinnedMesh("TRACK", track.ballast, joints, parts.Material("BALLAST", kBallast, false));
+    b.AddMeshPart(mesh, track.sleepers, parts.Material("SLEEPERS", kSleeper, false));
+    b.AddMeshPart(mesh, track.rails, parts.Material("RAILS", kRailSteel, false));
+    b.AddSkinnedMesh("FENCE", track.fence, joints, parts.Material("FENCE", kFence, false));
     return parts.Bytes(kind);
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace ModelWriter {
 namespace {
@@ -40,6 +42,45 @@ void Geometry::Transform(const Matrix& m) {
         v.position = v.position.TransformCoord(m);
         v.normal = v.normal.TransformNormal(m).Normalized();
     }
+}
+
+namespace {
+
+// A position on a grid of a thousandth of a unit, so corners repeated per face meet.
+using GridPoint = std::tuple<long, long, long>;
+GridPoint OnGrid(const Vector3D& p) {
+    return {std::lround(p.x * 1000.0f), std::lround(p.y * 1000.0f), std::lround(p.z * 1000.0f)};
+}
+
+}  // namespace
+
+bool IsClosedOutward(const Geometry& g) {
+    if (g.indices.empty() || g.indices.size() % 3 != 0) {
+        return false;
+    }
+    std::map<std::pair<GridPoint, GridPoint>, int> edges;  // +1 each way a→b, -1 each way b→a
+    for (size_t t = 0; t < g.indices.size(); t += 3) {
+        const Vertex* v[3];
+        for (int k = 0; k < 3; ++k) {
+            const u32 index = g.indices[t + size_t(k)];
+            if (index >= g.vertices.size()) return false;
+            v[k] = &g.vertices[index];
+        }
+        const Vector3D turn = (v[1]->position - v[0]->position).Cross(v[2]->position - v[0]->position);
+        for (int k = 0; k < 3; ++k) {
+            if (turn.Dot(v[k]->normal) < 0.0f) return false;  // faces against its normals
+            const GridPoint a = OnGrid(v[k]->position), b = OnGrid(v[(k + 1) % 3]->position);
+            if (a < b) {
+                ++edges[{a, b}];
+            } else if (b < a) {
+                --edges[{b, a}];
+            }
+        }
+    }
+    for (const auto& [edge, balance] : edges) {
+        if (balance != 0) return false;  // an open edge, or two triangles running it one way
+    }
+    return true;
 }
 
 Geometry MakeBox(const Vector3D& lo, const Vector3D& hi) {

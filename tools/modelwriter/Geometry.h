@@ -40,6 +40,12 @@ Geometry MakeStrip(f32 width, f32 length, int segments);
 // A grid of width × depth quads facing up, `cells` quads a side (2 × cells² triangles).
 Geometry MakeGrid(f32 size, int cells);
 
+// Whether the geometry is a closed surface seen only from outside: every edge is met by another
+// triangle running it the other way, and every triangle winds clockwise seen from the side its
+// vertices' normals point to. Such a surface never shows a triangle's back, so it can be drawn
+// one-sided.
+bool IsClosedOutward(const Geometry& geometry);
+
 // Weights every vertex to the joints by z: joint slot i sits at jointZ[i] (ascending); a vertex
 // between two joints blends them linearly, beyond the ends it follows the end joint.
 void SkinAlongZ(Geometry& geometry, const std::vector<f32>& jointZ);

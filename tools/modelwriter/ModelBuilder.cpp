@@ -195,10 +195,30 @@ void ModelBuilder::WriteBones(tinygltf::Model& model) const {
     }
 }
 
+bool ModelBuilder::IsDoubleSided(s32 material) const {
+    const Material& src = m_Materials[size_t(material)];
+    if (src.doubleSided) {
+        return *src.doubleSided;
+    }
+    for (const Mesh& mesh : m_Meshes) {
+        if (mesh.material == material && !IsClosedOutward(mesh.geometry)) {
+            return true;
+        }
+        for (const Part& part : mesh.moreParts) {
+            if (part.material == material && !IsClosedOutward(part.geometry)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void ModelBuilder::WriteMaterials(tinygltf::Model& model) const {
-    for (const Material& src : m_Materials) {
+    for (size_t i = 0; i < m_Materials.size(); ++i) {
+        const Material& src = m_Materials[i];
         tinygltf::Material mat;
         mat.name = src.name;
+        mat.doubleSided = IsDoubleSided(s32(i));
         mat.pbrMetallicRoughness.baseColorFactor = {src.color[0], src.color[1], src.color[2], src.color[3]};
         if (!src.texture.empty()) {
             tinygltf::Image image;

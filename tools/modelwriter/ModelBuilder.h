@@ -4,6 +4,7 @@
 // The file follows the engine's model conventions (world/ModelConventions.h): bones are written
 // first, in the order added, so bone indices match; every mesh is written as a skinned mesh node
 // after the bones, so meshes never add bones.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct Material {
     std::string name;
     f32 color[4] = {1, 1, 1, 1};
     std::string texture;  // image file name, "" for none
+    // Whether both sides of its triangles are drawn. Unset: one side only where every part drawn
+    // with the material is a closed surface seen from outside, both sides otherwise.
+    std::optional<bool> doubleSided;
 };
 
 enum class Channel { Translation, Rotation, Scale };
@@ -91,6 +95,7 @@ private:
     void WriteMeshNode(const Mesh& mesh, tinygltf::Model& model, BufferWriter& buffers) const;
     void WriteBones(tinygltf::Model& model) const;
     void WriteMaterials(tinygltf::Model& model) const;
+    bool IsDoubleSided(s32 material) const;
     void WriteMesh(const Mesh& mesh, tinygltf::Model& model, BufferWriter& buffers) const;
     void WriteAnimation(const Animation& animation, tinygltf::Model& model, BufferWriter& buffers) const;
 

@@ -112,6 +112,9 @@ struct Matrix {
     // Scaling(scale) × RotationQuaternion(rotation) × Translation(translation) rebuilds it.
     // A mirrored matrix gets a negative x scale; with a zero scale the rotation is the identity.
     void Resolution(Vector3D& translation, Vector3D& scale, Quaternion& rotation) const;
+    // Whether the matrix turns shapes over (its rotation-and-scale part has a negative
+    // determinant), so that triangles wind the other way round.
+    bool Mirrors() const;
     // The inverse; a singular matrix gives the identity.
     Matrix Inverse() const;
     // The inverse into out; false (out untouched) when the matrix is singular.

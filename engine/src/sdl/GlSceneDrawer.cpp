@@ -132,9 +132,11 @@ void GlSceneDrawer::Draw(const SceneFrame& frame, GlTexture& target) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // the models' faces are drawn from both sides
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glBlendEquation(GL_FUNC_ADD);
     m_nBlending = -1;
+    m_nCulling = kBothSides;
     if (++m_nFrameStamp == 0) {
         m_nFrameStamp = 1;  // 0 is the stamp of a program not yet used
     }
@@ -146,6 +148,7 @@ void GlSceneDrawer::Draw(const SceneFrame& frame, GlTexture& target) {
             DrawItem(state, item);
         }
     }
+    SetCulling(kBothSides);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(0);
@@ -157,6 +160,22 @@ void GlSceneDrawer::SetBlending(bool blend) {
         blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         m_nBlending = int(blend);
     }
+}
+
+// A one-sided material shows only the side its triangles wind clockwise from, as the engine
+// sees them; the targets' turned-over y makes that anticlockwise on the target, and a mirroring
+// transform turns it back.
+void GlSceneDrawer::SetCulling(int culling) {
+    if (m_nCulling == culling) {
+        return;
+    }
+    if (culling == kBothSides) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        if (m_nCulling == kBothSides) glEnable(GL_CULL_FACE);
+        glFrontFace(culling == kFrontMirrored ? GL_CW : GL_CCW);
+    }
+    m_nCulling = culling;
 }
 
 // Toggle A draws unlit (the front anime objects keep their own colours); toggle B draws
@@ -197,6 +216,7 @@ void GlSceneDrawer::DrawItem(const FrameState& state, const SceneDrawItem& item)
             continue;
         }
         gpu.UploadPose(index, posed[index], bones);
+        const bool mirrored = item.world.Mirrors() != posed[index].mirrored;
         const bool lit = !item.toggleA && posed[index].normals.size() == mesh.positions.size();
         World::LightSelection lights;
         if (lit) {
@@ -225,6 +245,9 @@ void GlSceneDrawer::DrawItem(const FrameState& state, const SceneDrawItem& item)
             const bool opaque = !item.toggleB && colour[3] == 1.0f && glMesh.opaqueColors &&
                                 (!texture || gpu.IsTextureOpaque(sub.material));
             SetBlending(!opaque);
+            const bool oneSided = sub.material >= 0 && size_t(sub.material) < materials.size() &&
+                                  !materials[size_t(sub.material)].doubleSided;
+            SetCulling(!oneSided ? kBothSides : mirrored ? kFrontMirrored : kFrontPlain);
             if (texture) {
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, m_Textures.Get(*texture).texture);

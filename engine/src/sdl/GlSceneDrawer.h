@@ -60,6 +60,8 @@ private:
     void UseProgram(ModelProgram& program, u32 flagMask, const FrameState& state,
                     const World::LightSelection& lights);
     void SetBlending(bool blend);
+    enum { kBothSides, kFrontPlain, kFrontMirrored };
+    void SetCulling(int culling);
 
     std::shared_ptr<FileAccessSlot> m_pFiles;
     GlTextureStore& m_Textures;
@@ -68,6 +70,7 @@ private:
     bool m_bWarnedShaders = false;
     u32 m_nFrameStamp = 0;
     int m_nBlending = -1;  // unknown, off, on
+    int m_nCulling = kBothSides;
 };
 
 }  // namespace Engine::Sdl

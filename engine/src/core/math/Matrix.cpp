@@ -175,6 +175,8 @@ void Matrix::Resolution(Vector3D& translation, Vector3D& scale, Quaternion& rota
     rotation = QuaternionFromRotation(r);
 }
 
+bool Matrix::Mirrors() const { return Determinant3(*this) < 0.0f; }
+
 bool Matrix::TryInverse(Matrix& out) const {
     const f32* a = Data();
     f32 inv[16];

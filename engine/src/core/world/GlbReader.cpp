@@ -301,6 +301,7 @@ bool GlbModelReader::ReadMaterials(std::string& error) {
     for (const tinygltf::Material& src : m_Gltf.materials) {
         ModelMaterial mat;
         mat.name = src.name;
+        mat.doubleSided = src.doubleSided;
         const auto& factor = src.pbrMetallicRoughness.baseColorFactor;
         if (factor.size() == 4) {
             for (int i = 0; i < 4; ++i) {

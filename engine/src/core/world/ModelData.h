@@ -33,6 +33,7 @@ struct ModelMaterial {
     std::string name;
     f32 baseColor[4] = {1, 1, 1, 1};  // RGBA, linear factors of the file
     std::string texture;              // the image's file name (or its name when embedded); "" = none
+    bool doubleSided = false;         // both sides drawn; otherwise only the front (clockwise) side
 };
 
 // A run of triangles drawn with one material.

@@ -217,6 +217,7 @@ void SceneActor::EnsurePosed() {
     for (size_t i = 0; i < meshes.size(); ++i) {
         PoseMesh(meshes[i], m_ModelBones, m_Posed[i].positions, &m_Posed[i].normals);
         m_Posed[i].bounds = SphereAround(m_Posed[i].positions);
+        m_Posed[i].mirrored = PoseMirrors(meshes[i], m_ModelBones);
     }
     const HitGeometry& hit = m_pModel->GetHitGeometry();
     std::vector<Aabb> bounds(hit.triangles.size());

@@ -28,6 +28,7 @@ struct PosedMesh {
     std::vector<Vector3D> positions;
     std::vector<Vector3D> normals;
     BoundingSphere bounds;  // around the positions
+    bool mirrored = false;  // the pose turned the mesh over: its triangles wind the other way
 };
 
 class SceneActor final : public ISceneActor {

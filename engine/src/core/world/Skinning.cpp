@@ -56,4 +56,23 @@ void PoseMesh(const ModelMesh& mesh, const std::vector<Matrix>& modelBones, std:
     }
 }
 
+bool PoseMirrors(const ModelMesh& mesh, const std::vector<Matrix>& modelBones) {
+    if (!mesh.IsSkinned()) {
+        return mesh.bone >= 0 && size_t(mesh.bone) < modelBones.size() && modelBones[size_t(mesh.bone)].Mirrors();
+    }
+    if (mesh.joints.empty()) {
+        return false;
+    }
+    const auto& joints = mesh.joints[0];
+    const auto& weights = mesh.weights[0];
+    std::vector<Matrix> skin(4);
+    const Matrix* parts[4];
+    for (int k = 0; k < 4; ++k) {
+        const size_t slot = joints[size_t(k)];
+        skin[size_t(k)] = mesh.inverseBind[slot] * modelBones[size_t(mesh.skinJoints[slot])];
+        parts[k] = &skin[size_t(k)];
+    }
+    return WeightedSum(parts, weights.data()).Mirrors();
+}
+
 }  // namespace Engine::World

@@ -15,4 +15,8 @@ void ComputeModelBones(const ModelData& model, const std::vector<Matrix>& locals
 void PoseMesh(const ModelMesh& mesh, const std::vector<Matrix>& modelBones, std::vector<Vector3D>& positions,
               std::vector<Vector3D>* normals);
 
+// Whether the pose turns the mesh over: its bone mirrors it (a rigid mesh), or the skin of its
+// first vertex does (a skinned one; a skin is taken to mirror all or nothing).
+bool PoseMirrors(const ModelMesh& mesh, const std::vector<Matrix>& modelBones);
+
 }  // namespace Engine::World
