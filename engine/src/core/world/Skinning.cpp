@@ -1,6 +1,8 @@
 // Linear blend skinning on the CPU: the posed vertices serve both the hit tests and drawing.
 #include "world/Skinning.h"
 
+#include <array>
+
 namespace Engine::World {
 namespace {
 
@@ -65,7 +67,7 @@ bool PoseMirrors(const ModelMesh& mesh, const std::vector<Matrix>& modelBones) {
     }
     const auto& joints = mesh.joints[0];
     const auto& weights = mesh.weights[0];
-    std::vector<Matrix> skin(4);
+    std::array<Matrix, 4> skin;
     const Matrix* parts[4];
     for (int k = 0; k < 4; ++k) {
         const size_t slot = joints[size_t(k)];
