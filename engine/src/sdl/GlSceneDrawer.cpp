@@ -201,6 +201,7 @@ void GlSceneDrawer::DrawItem(const FrameState& state, const SceneDrawItem& item)
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_TRUE);
     }
+    bool uploaded = false;  // the pose goes up with the first mesh drawn
     for (s32 m = 0; m < model.GetMeshCount(); ++m) {
         const size_t index = size_t(m);
         if (index >= posed.size() || (index < item.meshVisible.size() && !item.meshVisible[index])) {
@@ -215,7 +216,11 @@ void GlSceneDrawer::DrawItem(const FrameState& state, const SceneDrawItem& item)
         if (state.frustum.Excludes(sphere)) {
             continue;
         }
-        gpu.UploadPose(index, posed[index], bones);
+        if (!uploaded) {
+            gpu.UploadPose(posed, bones);
+            glBindVertexArray(gpu.GetVertexArray());
+            uploaded = true;
+        }
         const bool mirrored = item.world.Mirrors() != posed[index].mirrored;
         const bool lit = !item.toggleA && posed[index].normals.size() == mesh.positions.size();
         World::LightSelection lights;
@@ -227,7 +232,6 @@ void GlSceneDrawer::DrawItem(const FrameState& state, const SceneDrawItem& item)
         if (lit) base |= Bit(kShaderFlagDirectionalLight);
         if (lights.count > 0) base |= Bit(kShaderFlagPointLights);
         if (frame.fogFar > frame.fogNear) base |= Bit(kShaderFlagFog);
-        glBindVertexArray(glMesh.vao);
         for (const World::ModelSubMesh& sub : mesh.subMeshes) {
             const Texture* texture = glMesh.hasTexCoords ? gpu.GetMaterialTexture(sub.material) : nullptr;
             const u32 mask = base | (texture ? Bit(kShaderFlagTexture) : 0u);
@@ -255,8 +259,9 @@ void GlSceneDrawer::DrawItem(const FrameState& state, const SceneDrawItem& item)
             const u32 count = sub.firstIndex < mesh.indices.size()
                                   ? std::min<u32>(sub.indexCount, u32(mesh.indices.size()) - sub.firstIndex)
                                   : 0;
-            glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(size_t(sub.firstIndex) * sizeof(u32)));
+            glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                                     reinterpret_cast<void*>(size_t(glMesh.firstIndex + sub.firstIndex) * sizeof(u32)),
+                                     GLint(glMesh.firstVertex));
         }
     }
 }
