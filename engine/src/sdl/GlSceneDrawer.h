@@ -3,7 +3,8 @@
 // plug-in: every registered actor's visible meshes, posed on the CPU (the same posed geometry
 // the hit tests use), lit by the directional, ambient and point lights, fogged, pass by pass.
 // What cannot change a pixel is left out: meshes wholly outside the view, point lights that do
-// not reach a mesh, and blending where every fragment of a mesh is opaque.
+// not reach a mesh, the back faces of one-sided materials (closed solids), and blending where
+// every fragment of a mesh is opaque.
 #include <map>
 #include <memory>
 
