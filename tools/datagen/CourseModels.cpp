@@ -141,12 +141,14 @@ Geometry OpenBelow(const Vector3D& lo, const Vector3D& hi) {
     return g;
 }
 
+// Half a bar's width across it, to its right: `along` is the bar's unit direction in the ground plane.
+Vector3D Across(const Vector3D& along, f32 halfWidth) { return Vector3D(along.z, 0, -along.x) * halfWidth; }
+
 // A straight bar from (x0, z0) to (x1, z1), `halfWidth` to each side and y0..y1 high: its top,
 // both sides and, when asked, its underside. Its ends are left open: bars run on into their
 // neighbours or into a post.
 Geometry Run(f32 x0, f32 z0, f32 x1, f32 z1, f32 halfWidth, f32 y0, f32 y1, bool underside = false) {
-    const Vector3D along = Vector3D(x1 - x0, 0, z1 - z0).Normalized();
-    const Vector3D right = Vector3D(along.z, 0, -along.x) * halfWidth;
+    const Vector3D right = Across(Vector3D(x1 - x0, 0, z1 - z0).Normalized(), halfWidth);
     const Vector3D a(x0, 0, z0), b(x1, 0, z1), up(0, y1, 0), down(0, y0, 0);
     Geometry g;
     Face(g, {a - right + up, b - right + up, b + right + up, a + right + up}, {0, 1, 0});
@@ -158,7 +160,7 @@ Geometry Run(f32 x0, f32 z0, f32 x1, f32 z1, f32 halfWidth, f32 y0, f32 y1, bool
 
 // The end of a bar of Run's cross-section at (x, z), facing `outward` along it.
 void CloseEnd(Geometry& g, f32 x, f32 z, const Vector3D& along, f32 halfWidth, f32 y0, f32 y1, f32 outward) {
-    const Vector3D right = Vector3D(along.z, 0, -along.x) * halfWidth;
+    const Vector3D right = Across(along, halfWidth);
     const Vector3D a(x, 0, z), up(0, y1, 0), down(0, y0, 0);
     Face(g, {a - right + down, a - right + up, a + right + up, a + right + down}, along * outward);
 }

@@ -202,6 +202,7 @@ void GlSceneDrawer::DrawItem(const FrameState& state, const SceneDrawItem& item)
         glDepthMask(GL_TRUE);
     }
     bool uploaded = false;  // the pose goes up with the first mesh drawn
+    const bool worldMirrors = item.world.Mirrors();
     for (s32 m = 0; m < model.GetMeshCount(); ++m) {
         const size_t index = size_t(m);
         if (index >= posed.size() || (index < item.meshVisible.size() && !item.meshVisible[index])) {
@@ -221,7 +222,7 @@ void GlSceneDrawer::DrawItem(const FrameState& state, const SceneDrawItem& item)
             glBindVertexArray(gpu.GetVertexArray());
             uploaded = true;
         }
-        const bool mirrored = item.world.Mirrors() != posed[index].mirrored;
+        const bool mirrored = worldMirrors != posed[index].mirrored;
         const bool lit = !item.toggleA && posed[index].normals.size() == mesh.positions.size();
         World::LightSelection lights;
         if (lit) {
