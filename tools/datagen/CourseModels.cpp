@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "ModelBuilder.h"
+#include "OpenShapes.h"
 
 namespace DataGen {
 
@@ -134,12 +135,7 @@ struct TrackGeometry {
 };
 
 // A box without its underside, for what stands on something and is only seen from above.
-Geometry OpenBelow(const Vector3D& lo, const Vector3D& hi) {
-    Geometry g = MakeBox(lo, hi);
-    g.vertices.resize(g.vertices.size() - 4);  // the underside is the last face
-    g.indices.resize(g.indices.size() - 6);
-    return g;
-}
+Geometry OpenBelow(const Vector3D& lo, const Vector3D& hi) { return BoxFaces(lo, hi, kAllFaces & ~kBottom); }
 
 // Half a bar's width across it, to its right: `along` is the bar's unit direction in the ground plane.
 Vector3D Across(const Vector3D& along, f32 halfWidth) { return Vector3D(along.z, 0, -along.x) * halfWidth; }
@@ -167,7 +163,8 @@ void CloseEnd(Geometry& g, f32 x, f32 z, const Vector3D& along, f32 halfWidth, f
 
 // One lane of a section: the ballast bed and the rails one straight run per joint span (the rails
 // bend at the joints), a sleeper every 1.2. Only what can be seen is built: nothing has an
-// underside, and runs are open where they meet the next one.
+// underside, runs are open where they meet the next one, and a sleeper, low on the ballast, is
+// its top and its two long sides.
 void AddLane(TrackGeometry& t, Shape shape, int lane) {
     for (int k = 0; k < kRailJoints; ++k) {
         const f32 z0 = kRailJointSpacing * f32(k), z1 = z0 + kRailJointSpacing;
@@ -182,7 +179,7 @@ void AddLane(TrackGeometry& t, Shape shape, int lane) {
     CloseEnd(t.ballast, x1, kRailLength, Vector3D(lastStep, 0, kRailJointSpacing).Normalized(), 1.9f, -0.75f, -0.32f, 1.0f);
     for (f32 z = 0.6f; z < kRailLength; z += 1.2f) {
         const f32 x = LaneX(shape, lane, z);
-        t.sleepers.Append(OpenBelow({x - 1.3f, -0.32f, z - 0.12f}, {x + 1.3f, -0.18f, z + 0.12f}));
+        t.sleepers.Append(BoxFaces({x - 1.3f, -0.32f, z - 0.12f}, {x + 1.3f, -0.18f, z + 0.12f}, kTop | kNearZ | kFarZ));
     }
 }
 
