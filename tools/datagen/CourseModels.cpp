@@ -255,12 +255,15 @@ std::vector<u8> BuildPole(bool twoTracks, const std::string& kind) {
     const s32 root = parts.Model().AddBone("ROOT", -1);
     parts.Model().AddBone("N00", root, Matrix::GetTranslation(-2.8f, 3.6f, -0.35f));
     const f32 left = -2.8f, right = twoTracks ? kTrackSpacing + 2.8f : 2.8f;
-    Geometry steel = MakeBox({left - 0.15f, -0.6f, -0.15f}, {left + 0.15f, 6.6f, 0.15f});
-    steel.Append(MakeBox({right - 0.15f, -0.6f, -0.15f}, {right + 0.15f, 6.6f, 0.15f}));
+    // The posts' feet are in the ground and the hangers' tops in the beam: neither is built, and
+    // what is left is only ever seen from outside.
+    Geometry steel = OpenBelow({left - 0.15f, -0.6f, -0.15f}, {left + 0.15f, 6.6f, 0.15f});
+    steel.Append(OpenBelow({right - 0.15f, -0.6f, -0.15f}, {right + 0.15f, 6.6f, 0.15f}));
     steel.Append(MakeBox({left - 0.2f, 6.3f, -0.12f}, {right + 0.2f, 6.6f, 0.12f}));
     for (f32 x : twoTracks ? std::vector<f32>{0.0f, kTrackSpacing} : std::vector<f32>{0.0f}) {
-        steel.Append(MakeBox({x - 0.04f, kWireHeight + 0.7f, -0.04f}, {x + 0.04f, 6.3f, 0.04f}));
+        steel.Append(BoxFaces({x - 0.04f, kWireHeight + 0.7f, -0.04f}, {x + 0.04f, 6.3f, 0.04f}, kAllFaces & ~kTop));
     }
+    parts.Material("GANTRY", kGantry, false);
     parts.Rigid("GANTRY", root, {{steel, {"GANTRY", kGantry}}});
     return parts.Bytes(kind);
 }
@@ -269,9 +272,16 @@ std::vector<u8> BuildWire(const std::string& kind) {
     Parts parts;
     const s32 root = parts.Model().AddBone("ROOT", -1);
     const f32 span = 2.0f * kRailJointSpacing;
-    Geometry wire = MakeBox({-0.03f, -0.03f, 0.0f}, {0.03f, 0.03f, span});
-    wire.Append(MakeBox({-0.03f, 0.77f, 0.0f}, {0.03f, 0.83f, span}));
-    for (f32 z : {3.0f, 6.0f, 9.0f}) wire.Append(MakeBox({-0.015f, 0.0f, z}, {0.015f, 0.8f, z + 0.03f}));
+    // Each wire is open at its ends, where it runs on into the next span's.
+    constexpr u32 kAlong = kLeft | kRight | kTop | kBottom;
+    Geometry wire = BoxFaces({-0.03f, -0.03f, 0.0f}, {0.03f, 0.03f, span}, kAlong);
+    wire.Append(BoxFaces({-0.03f, 0.77f, 0.0f}, {0.03f, 0.83f, span}, kAlong));
+    // A hanger between them is a hair's width on screen: two crossed upright quads, drawn from
+    // both sides, show it from every direction.
+    for (f32 z : {3.015f, 6.015f, 9.015f}) {
+        Face(wire, {{-0.015f, 0.0f, z}, {-0.015f, 0.8f, z}, {0.015f, 0.8f, z}, {0.015f, 0.0f, z}}, {0, 0, -1});
+        Face(wire, {{0.0f, 0.0f, z - 0.015f}, {0.0f, 0.8f, z - 0.015f}, {0.0f, 0.8f, z + 0.015f}, {0.0f, 0.0f, z + 0.015f}}, {-1, 0, 0});
+    }
     parts.Rigid("WIRE", root, {{wire, {"COPPER", kCopper}}});
     return parts.Bytes(kind);
 }
