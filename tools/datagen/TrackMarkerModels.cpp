@@ -79,14 +79,15 @@ Geometry Flash(Random& random, f32 reach) {
     return g;
 }
 
-// Streaks flying from the origin: back along -z, out to the side `side` (-1 left, +1 right).
+// Streaks flying from the origin: back along -z, out to the side `side` (-1 left, +1 right). Each
+// is a hair of light, two crossed quads drawn from both sides.
 Geometry Streaks(Random& random, f32 side, int count, f32 lo, f32 hi, f32 rise, f32 y0) {
     Geometry g;
     for (int i = 0; i < count; ++i) {
         const Vector3D start(side * random.Next(0.0f, 0.08f), y0 + random.Next(0.0f, 0.1f), random.Next(-0.1f, 0.1f));
         const Vector3D dir =
             Vector3D(side * random.Next(0.15f, 0.9f), random.Next(-0.1f, rise), -1.0f).Normalized();
-        g.Append(Rod(start, start + dir * random.Next(lo, hi), 0.022f));
+        g.Append(CrossedQuads(start, start + dir * random.Next(lo, hi), 0.022f));
     }
     return g;
 }

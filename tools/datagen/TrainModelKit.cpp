@@ -30,9 +30,12 @@ ModelWriter::Material Solid(const std::string& name, const Rgb& color) {
 
 }  // namespace
 
-void Model::Mesh(const std::string& name, const Geometry& geometry, const Rgb& color, s32 bone) {
+void Model::Mesh(const std::string& name, const Geometry& geometry, const Rgb& color, s32 bone,
+                 std::optional<bool> doubleSided) {
     if (geometry.vertices.empty()) return;
-    m_Model.AddMesh(name, geometry, bone, m_Model.AddMaterial(Solid(name, color)));
+    ModelWriter::Material material = Solid(name, color);
+    material.doubleSided = doubleSided;
+    m_Model.AddMesh(name, geometry, bone, m_Model.AddMaterial(material));
 }
 
 void Model::SkinnedMesh(const std::string& name, const Geometry& geometry, const std::vector<s32>& joints,
@@ -99,18 +102,43 @@ Geometry Fin(const Vector3D& from, const Vector3D& to, f32 halfHeight, f32 t) {
     return Beam(from, to, Vector3D(0, 1, 0), halfHeight, t);
 }
 
-Geometry AlongX(f32 radius, f32 length, const Vector3D& centre, int sides) {
-    return Placed(ModelWriter::MakeCylinder(radius, length, sides),
+Geometry AlongX(f32 radius, f32 length, const Vector3D& centre, int sides, Caps caps) {
+    return Placed(Cylinder(radius, length, sides, caps),
                   Matrix::GetRotationY(kQuarterTurn) * Matrix::GetTranslation(centre.x - length / 2, centre.y, centre.z));
 }
 
-Geometry AlongZ(f32 radius, f32 length, const Vector3D& start, int sides) {
-    return Placed(ModelWriter::MakeCylinder(radius, length, sides), Matrix::GetTranslation(start.x, start.y, start.z));
+Geometry AlongZ(f32 radius, f32 length, const Vector3D& start, int sides, Caps caps) {
+    return Placed(Cylinder(radius, length, sides, caps), Matrix::GetTranslation(start.x, start.y, start.z));
 }
 
-Geometry Upright(f32 radius, f32 height, const Vector3D& base, int sides) {
-    return Placed(ModelWriter::MakeCylinder(radius, height, sides),
+Geometry Upright(f32 radius, f32 height, const Vector3D& base, int sides, Caps caps) {
+    return Placed(Cylinder(radius, height, sides, caps),
                   Matrix::GetRotationX(-kQuarterTurn) * Matrix::GetTranslation(base.x, base.y, base.z));
+}
+
+Geometry CrossedQuads(const Vector3D& from, const Vector3D& to, f32 t) {
+    const Vector3D d = to - from;
+    if (d.Length() <= 0) return {};
+    const Vector3D forward = d.Normalized();
+    const Vector3D hint = std::fabs(forward.y) < 0.9f ? Vector3D(0, 1, 0) : Vector3D(1, 0, 0);
+    const Vector3D side = hint.Cross(forward).Normalized() * t;
+    const Vector3D up = forward.Cross(side).Normalized() * t;
+    Geometry g;
+    // Each quad faces along the other's width; wound clockwise seen from that side.
+    for (const auto& [across, facing] : {std::pair{side, up}, std::pair{up, side}}) {
+        Vector3D corners[4] = {from - across, to - across, to + across, from + across};
+        const Vector3D turn = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
+        if (turn.Dot(facing) < 0) std::swap(corners[1], corners[3]);
+        const u32 base = u32(g.vertices.size());
+        for (const Vector3D& corner : corners) {
+            ModelWriter::Vertex v;
+            v.position = corner;
+            v.normal = facing.Normalized();
+            g.vertices.push_back(v);
+        }
+        g.indices.insert(g.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return g;
 }
 
 Geometry TwoSided(Geometry geometry) {

@@ -2,10 +2,12 @@
 // What the train model builders share: a model under construction with one material per colour,
 // shapes placed in the engine's axes (+x right, +y up, +z forward, the rails' top at y = 0) and a
 // small repeatable random source for the spark and arc shapes.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ModelBuilder.h"
+#include "OpenShapes.h"
 #include "TrainSpec.h"
 
 namespace DataGen::TrainKit {
@@ -26,8 +28,10 @@ public:
     s32 Root() const { return 0; }
     // A bone at `at` in its parent's space (turned by `turnY` about y first).
     s32 Bone(const std::string& name, s32 parent, const Vector3D& at = {}, s32 turnY = 0);
-    // `geometry` in the space of `bone`, drawn in one colour.
-    void Mesh(const std::string& name, const Geometry& geometry, const Rgb& color, s32 bone = 0);
+    // `geometry` in the space of `bone`, drawn in one colour. `doubleSided` unset: one side only
+    // where every shape is closed; false for shapes left open only where nothing can see in.
+    void Mesh(const std::string& name, const Geometry& geometry, const Rgb& color, s32 bone = 0,
+              std::optional<bool> doubleSided = {});
     // A mesh skinned to `joints` in model space at the rest pose.
     void SkinnedMesh(const std::string& name, const Geometry& geometry, const std::vector<s32>& joints,
                      const Rgb& color);
@@ -50,10 +54,14 @@ Geometry Rod(const Vector3D& from, const Vector3D& to, f32 t);
 Geometry Slab(const Vector3D& from, const Vector3D& to, f32 halfWidth, f32 t);
 // An upright plate `halfHeight` above and below the line from `from` to `to`, `t` thick.
 Geometry Fin(const Vector3D& from, const Vector3D& to, f32 halfHeight, f32 t);
-// Cylinders: along x centred on `centre`, along z from `start`, upright standing on `base`.
-Geometry AlongX(f32 radius, f32 length, const Vector3D& centre, int sides = 12);
-Geometry AlongZ(f32 radius, f32 length, const Vector3D& start, int sides = 12);
-Geometry Upright(f32 radius, f32 height, const Vector3D& base, int sides = 12);
+// Cylinders: along x centred on `centre`, along z from `start` (its near cap at `start`), upright
+// standing on `base` (its near cap at `base`).
+Geometry AlongX(f32 radius, f32 length, const Vector3D& centre, int sides = 12, Caps caps = Caps::Both);
+Geometry AlongZ(f32 radius, f32 length, const Vector3D& start, int sides = 12, Caps caps = Caps::Both);
+Geometry Upright(f32 radius, f32 height, const Vector3D& base, int sides = 12, Caps caps = Caps::Both);
+// A thin rod of half-thickness `t` from `from` to `to` as two crossed quads along it, for a
+// material drawn from both sides: a spark's streak looks the same with a third of a bar's triangles.
+Geometry CrossedQuads(const Vector3D& from, const Vector3D& to, f32 t);
 // Both sides of every triangle (for thin shapes seen from either side).
 Geometry TwoSided(Geometry geometry);
 
