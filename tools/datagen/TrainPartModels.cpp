@@ -40,19 +40,22 @@ std::vector<u8> BuildBogie(const TrainSpec& train) {
     m.Bone("FIRE_R00", m.Root(), {g, 0, a});
     m.Bone("FIRE_R01", m.Root(), {g, 0, -a});
 
+    // The springs stand on the side frames and the axles end inside them: neither has the cap
+    // that would lie there, and the frame is still only ever seen from outside.
     Geometry body;
     for (f32 side : {1.0f, -1.0f}) {
         const f32 x0 = side * (g + 0.12f), x1 = side * (g + 0.3f);
         body.Append(Box({std::min(x0, x1), r - 0.18f, -a - r - 0.15f}, {std::max(x0, x1), r + 0.28f, a + r + 0.15f}));
-        for (f32 z : {a, -a}) body.Append(Upright(0.1f, 0.3f, {side * (g + 0.21f), r + 0.28f, z * 0.55f}, 8));
+        for (f32 z : {a, -a}) body.Append(Upright(0.1f, 0.3f, {side * (g + 0.21f), r + 0.28f, z * 0.55f}, 8, Caps::Far));
     }
     body.Append(Box({-g - 0.3f, r + 0.05f, -0.35f}, {g + 0.3f, r + 0.35f, 0.35f}));
-    for (f32 z : {a, -a}) body.Append(AlongX(0.08f, 2 * g + 0.3f, {0, r, z}, 8));
-    m.Mesh("FRAME", body, train.Color(car, "bogie"), frame);
+    for (f32 z : {a, -a}) body.Append(AlongX(0.08f, 2 * g + 0.3f, {0, r, z}, 8, Caps::None));
+    m.Mesh("FRAME", body, train.Color(car, "bogie"), frame, false);
+    // Twelve sides keep a wheel round at the size it is seen.
     Geometry wheelsLeft, wheelsRight;
     for (f32 z : {a, -a}) {
-        wheelsLeft.Append(AlongX(r, 0.12f, {-g, r, z}, 16));
-        wheelsRight.Append(AlongX(r, 0.12f, {g, r, z}, 16));
+        wheelsLeft.Append(AlongX(r, 0.12f, {-g, r, z}, 12));
+        wheelsRight.Append(AlongX(r, 0.12f, {g, r, z}, 12));
     }
     m.Mesh("WHEELS_L", wheelsLeft, train.Color(car, "under"), left);
     m.Mesh("WHEELS_R", wheelsRight, train.Color(car, "under"), right);
@@ -93,10 +96,10 @@ Geometry OptionShape(const OptionSpec& o) {
     Geometry g;
     if (o.kind == "aircon") {
         g.Append(Box({-w / 2, 0, -d / 2}, {w / 2, h, d / 2}));
-        for (f32 z : {-d / 4, d / 4}) g.Append(Upright(std::min(w, d) * 0.25f, 0.04f, {0, h, z}, 12));
+        for (f32 z : {-d / 4, d / 4}) g.Append(Upright(std::min(w, d) * 0.25f, 0.04f, {0, h, z}, 12, Caps::Far));
     } else if (o.kind == "antenna") {
         g.Append(Box({-0.12f, 0, -0.12f}, {0.12f, 0.08f, 0.12f}));
-        g.Append(Upright(0.025f, h, {0, 0.08f, 0}, 6));
+        g.Append(Upright(0.025f, h, {0, 0.08f, 0}, 6, Caps::Far));
         g.Append(Box({-w / 2, h * 0.8f, -0.02f}, {w / 2, h * 0.8f + 0.04f, 0.02f}));
     } else if (o.kind == "skirt") {
         for (f32 side : {1.0f, -1.0f}) g.Append(Fin({side * w / 2, 0, -0.1f}, {0, 0, d}, h / 2, 0.03f));
@@ -129,7 +132,9 @@ std::vector<u8> BuildOptionPart(const TrainSpec& train, s32 k) {
     }
     const OptionSpec& option = train.options[size_t(k)];
     Model m;
-    m.Mesh("OPTION", OptionShape(option), option.color);
+    // The fans and the antenna's rod stand on their own box, without the cap hidden there.
+    const bool standsOnBox = option.kind == "aircon" || option.kind == "antenna";
+    m.Mesh("OPTION", OptionShape(option), option.color, 0, standsOnBox ? std::optional<bool>(false) : std::nullopt);
     return m.Bytes(train.name + " option " + std::to_string(k));
 }
 
