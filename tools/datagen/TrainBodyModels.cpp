@@ -15,6 +15,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <set>
 
 #include "TrainModelKit.h"
 
@@ -47,25 +49,46 @@ public:
         }
         m_Parts.push_back({color, g});
     }
+    // A shape open only on its back, which lies against or inside the body: its colour is still
+    // seen from the front only, with its other shapes all closed.
+    void AddPanel(const std::string& color, const Geometry& g) {
+        Add(color, g);
+        m_OpenBacks.insert(color);
+    }
     void AddAll(const Shapes& other, const Matrix& place) {
         for (const auto& [name, geometry] : other.m_Parts) Add(name, Placed(geometry, place));
+        m_OpenBacks.insert(other.m_OpenBacks.begin(), other.m_OpenBacks.end());
     }
     void MeshesOn(Model& model, const Frame& f, s32 bone) const {
         for (const auto& [name, geometry] : m_Parts) {
             std::string mesh = name;
             std::transform(mesh.begin(), mesh.end(), mesh.begin(), [](char c) { return char(std::toupper(static_cast<unsigned char>(c))); });
-            model.Mesh(mesh, geometry, f.train.Color(f.car, name), bone);
+            const std::optional<bool> doubleSided = m_OpenBacks.count(name) ? std::optional<bool>(false) : std::nullopt;
+            model.Mesh(mesh, geometry, f.train.Color(f.car, name), bone, doubleSided);
         }
     }
 
 private:
     std::vector<std::pair<std::string, Geometry>> m_Parts;
+    std::set<std::string> m_OpenBacks;
 };
 
 // A thin panel on both sides of the body between z0 and z1, from y0 to y1, raised `out`.
 void Sides(Shapes& s, const Frame& f, const std::string& color, f32 z0, f32 z1, f32 y0, f32 y1, f32 out) {
     s.Add(color, Box({-f.hw - out, y0, z0}, {-f.hw + 0.01f, y1, z1}));
     s.Add(color, Box({f.hw - 0.01f, y0, z0}, {f.hw + out, y1, z1}));
+}
+
+// A window or door on both sides of the body between z0 and z1, from y0 to y1, raised `out`:
+// like Sides, without the back that lies inside the body.
+void Panels(Shapes& s, const Frame& f, const std::string& color, f32 z0, f32 z1, f32 y0, f32 y1, f32 out) {
+    s.AddPanel(color, BoxFaces({-f.hw - out, y0, z0}, {-f.hw + 0.01f, y1, z1}, kAllFaces & ~kRight));
+    s.AddPanel(color, BoxFaces({f.hw - 0.01f, y0, z0}, {f.hw + out, y1, z1}, kAllFaces & ~kLeft));
+}
+
+// A box on the front end whose back (its -z face) lies against the end: left out.
+void OnEnd(Shapes& s, const std::string& color, const Vector3D& lo, const Vector3D& hi) {
+    s.AddPanel(color, BoxFaces(lo, hi, kAllFaces & ~kNearZ));
 }
 
 // ---- the shell ----
@@ -107,13 +130,13 @@ void Windows(Shapes& s, const Frame& f, f32 z0, f32 z1, f32 pane) {
     const int count = std::max(1, int((z1 - z0) / pane));
     const f32 step = (z1 - z0) / f32(count);
     for (int i = 0; i < count; ++i) {
-        Sides(s, f, "window", z0 + step * f32(i) + 0.12f, z0 + step * f32(i + 1) - 0.12f, y0, y1, 0.025f);
+        Panels(s, f, "window", z0 + step * f32(i) + 0.12f, z0 + step * f32(i + 1) - 0.12f, y0, y1, 0.025f);
     }
 }
 
 void Door(Shapes& s, const Frame& f, f32 z, f32 width) {
-    Sides(s, f, "door", z - width / 2, z + width / 2, f.floor + 0.05f, f.roof - 0.55f, 0.02f);
-    Sides(s, f, "window", z - width / 2 + 0.15f, z + width / 2 - 0.15f, f.floor + 1.15f, f.roof - 0.8f, 0.03f);
+    Panels(s, f, "door", z - width / 2, z + width / 2, f.floor + 0.05f, f.roof - 0.55f, 0.02f);
+    Panels(s, f, "window", z - width / 2 + 0.15f, z + width / 2 - 0.15f, f.floor + 1.15f, f.roof - 0.8f, 0.03f);
 }
 
 void EmuSides(Shapes& s, const Frame& f) {
@@ -139,14 +162,14 @@ void CoachSides(Shapes& s, const Frame& f) {
 void LocoSides(Shapes& s, const Frame& f) {
     for (f32 side : {1.0f, -1.0f}) {
         const f32 z = side * (f.hl - 1.4f);
-        Sides(s, f, "window", z - 0.4f, z + 0.4f, f.floor + 1.1f, f.floor + 1.9f, 0.025f);
+        Panels(s, f, "window", z - 0.4f, z + 0.4f, f.floor + 1.1f, f.floor + 1.9f, 0.025f);
     }
     const f32 span = f.hl - 2.4f;
     const int louvres = std::max(1, int(span * 2 / 2.4f));
     const f32 step = span * 2 / f32(louvres);
     for (int i = 0; i < louvres; ++i) {
         const f32 z = -span + step * f32(i);
-        Sides(s, f, "door", z + 0.2f, z + step - 0.2f, f.floor + 0.9f, f.floor + 1.9f, 0.02f);
+        Panels(s, f, "door", z + 0.2f, z + step - 0.2f, f.floor + 0.9f, f.floor + 1.9f, 0.02f);
     }
 }
 
@@ -161,7 +184,7 @@ void CabEnd(Shapes& s, const Frame& f, bool raked) {
         s.Add("face", Box({-f.hw + 0.05f, f.floor - 0.2f, hl}, {f.hw - 0.05f, f.roof - 0.3f, hl + 0.02f}));
         for (f32 side : {1.0f, -1.0f}) {
             const f32 a = side * 0.06f, b = side * (f.hw - 0.3f);
-            s.Add("window", Box({std::min(a, b), f.floor + 1.05f, hl + 0.02f}, {std::max(a, b), f.floor + 2.15f, hl + 0.06f}));
+            OnEnd(s, "window", {std::min(a, b), f.floor + 1.05f, hl + 0.02f}, {std::max(a, b), f.floor + 2.15f, hl + 0.06f});
         }
     }
     s.Add("under", Box({-f.hw + 0.2f, f.floor - 0.5f, hl - 0.3f}, {f.hw - 0.2f, f.floor - 0.2f, hl}));
@@ -169,8 +192,8 @@ void CabEnd(Shapes& s, const Frame& f, bool raked) {
 
 void GangwayEnd(Shapes& s, const Frame& f) {
     const f32 hl = f.hl;
-    s.Add("door", Box({-0.45f, f.floor + 0.05f, hl}, {0.45f, f.roof - 0.6f, hl + 0.05f}));
-    s.Add("window", Box({-0.3f, f.floor + 1.15f, hl + 0.05f}, {0.3f, f.floor + 1.9f, hl + 0.07f}));
+    OnEnd(s, "door", {-0.45f, f.floor + 0.05f, hl}, {0.45f, f.roof - 0.6f, hl + 0.05f});
+    OnEnd(s, "window", {-0.3f, f.floor + 1.15f, hl + 0.05f}, {0.3f, f.floor + 1.9f, hl + 0.07f});
     s.Add("under", Box({-0.6f, f.floor + 0.1f, hl}, {0.6f, f.roof - 0.5f, hl + f.train.couplerGap / 2 - 0.05f}));
 }
 
@@ -207,7 +230,7 @@ void SteamEngine(Shapes& s, const Frame& f) {
     s.Add("body", Upright(0.3f, 0.4f, {0, 2.9f, -0.2f}));
     s.Add("body", Box({-f.hw, f.floor, cabRear}, {f.hw, f.roof - 0.3f, cabFront}));
     s.Add("roof", Box({-f.hw - 0.08f, f.roof - 0.3f, cabRear - 0.2f}, {f.hw + 0.08f, f.roof - 0.15f, cabFront + 0.2f}));
-    Sides(s, f, "window", -2.6f, -1.4f, f.floor + 1.3f, f.floor + 2.0f, 0.025f);
+    Panels(s, f, "window", -2.6f, -1.4f, f.floor + 1.3f, f.floor + 2.0f, 0.025f);
     s.Add("body", Box({-f.hw, f.floor, -hl}, {f.hw, f.roof - 0.9f, tenderFront}));
     s.Add("under", Box({-f.hw + 0.25f, f.roof - 0.9f, -hl + 0.6f}, {f.hw - 0.25f, f.roof - 0.6f, tenderFront - 0.6f}));
     for (f32 end : {1.0f, -1.0f}) {
