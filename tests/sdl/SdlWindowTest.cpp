@@ -44,6 +44,7 @@ constexpr int kBoxY = 600;
 constexpr int kBoxLeftX = 60, kBoxRightX = 460;  // before / after the key press
 constexpr int kMouseX = 900, kMouseY = 650;       // where the demo moves the pointer
 constexpr int kRowX = 40, kRowY = 440, kRowW = 600, kRowH = 140;  // the row of three blocks
+constexpr int kHoledX = 200, kHoledY = 200;  // a target cleared opaque, then see-through in its middle
 
 // ---- the demo (runs inside the virtual display) ---------------------------------------------
 
@@ -171,7 +172,7 @@ private:
 };
 
 void DrawScreen(Engine::IRenderer& r, Engine::ITexture* card, Engine::ITexture* kept, Engine::ITexture* view,
-                Engine::ITexture* row, bool rightHeld, cPointI mouse) {
+                Engine::ITexture* row, Engine::ITexture* holed, bool rightHeld, cPointI mouse) {
     const Engine::Rect2D<f32> cardSrc(0, 0, 64, 64);
     const cArgbColor white(255, 255, 255, 255);
     r.Clear(kBackground);
@@ -182,6 +183,7 @@ void DrawScreen(Engine::IRenderer& r, Engine::ITexture* card, Engine::ITexture* 
     r.DrawSprite({928, 40, -128, 128}, white, cardSrc, card, 0, {0, 0});      // mirrored
     r.DrawSprite({1000, 40, 128, 128}, white, cardSrc, card, 0x4000, {0, 0});  // a quarter turn
     r.DrawSprite({40, 200, 128, 128}, white, {0, 0, 128, 128}, kept, 0, {0, 0});
+    r.DrawSprite({f32(kHoledX), f32(kHoledY), 64, 64}, white, {0, 0, 64, 64}, holed, 0, {0, 0});
     const Engine::Rect2D<s32> clip(300, 200, 50, 50);
     r.SetClipRect(&clip);
     r.Clear(cArgbColor(255, 0, 255, 255));
@@ -220,6 +222,14 @@ void RunDemo() {
         renderer->SetRenderTarget(kept.get());
         renderer->Clear(cArgbColor(0u));
         renderer->FillRect({0, 0, 128, 64}, cArgbColor(255, 255, 0, 255));
+        // Opaque orange, then cleared see-through inside a clip: the screen shows through there.
+        Ptr<Engine::ITexture> holed(renderer->CreateRenderTarget(64, 64, 0));
+        renderer->SetRenderTarget(holed.get());
+        renderer->Clear(cArgbColor(255, 128, 0, 255));
+        const Engine::Rect2D<s32> hole(16, 16, 32, 32);
+        renderer->SetClipRect(&hole);
+        renderer->Clear(cArgbColor(0u));
+        renderer->SetClipRect(nullptr);
         renderer->ResetRenderTarget();
 
         u32 frames = 0;
@@ -233,7 +243,7 @@ void RunDemo() {
             poses.Draw();
             Engine::IMouseInput* mouse = core->GetMouse();
             renderer->BeginFrame();
-            DrawScreen(*renderer, card.get(), kept.get(), view.get(), row.get(),
+            DrawScreen(*renderer, card.get(), kept.get(), view.get(), row.get(), holed.get(),
                        input->GetButtonState(Engine::kStateHeld, Engine::kButtonRight) != 0,
                        {mouse->GetX(), mouse->GetY()});
             renderer->EndFrame();
@@ -378,9 +388,14 @@ TEST_F(SdlWindowTest, ScreenshotsShowTheDrawingAndFollowTheInput) {
     EXPECT_TRUE(ColourAt(a, 918, 100, cArgbColor(0, 255, 0, 255)));
     EXPECT_TRUE(ColourAt(a, 1064, 50, cArgbColor(0, 255, 0, 255)));
     EXPECT_TRUE(ColourAt(a, 1064, 158, cArgbColor(0, 0, 255, 255)));
+    // The card doubled in size is sampled smoothly: where its halves meet, a pixel of both.
+    EXPECT_TRUE(ColourAt(a, 663, 100, cArgbColor(0, 191, 64, 255)));
     // The render target kept what was drawn into it before the first frame, top half yellow.
     EXPECT_TRUE(ColourAt(a, 100, 220, cArgbColor(255, 255, 0, 255)));
     EXPECT_TRUE(ColourAt(a, 100, 310, kBackground));
+    // A target cleared opaque and then see-through in part still lets the screen show through.
+    EXPECT_TRUE(ColourAt(a, kHoledX + 4, kHoledY + 4, cArgbColor(255, 128, 0, 255)));
+    EXPECT_TRUE(ColourAt(a, kHoledX + 32, kHoledY + 32, kBackground));
     // The system font's glyphs.
     int lit = 0;
     for (int y = 400; y < 414; ++y) {

@@ -23,6 +23,9 @@ public:
     u32 width;
     u32 height;
     bool mipmaps = false;
+    // Render targets: every texel's alpha is known to be 1 (a full opaque clear, or a world scene
+    // drawn over one, since); other drawing into the target clears it.
+    bool opaque = false;
 
 private:
     std::shared_ptr<GlGarbage> m_pGarbage;

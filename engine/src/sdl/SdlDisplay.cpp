@@ -114,6 +114,9 @@ void SdlDisplay::DrawScene(const SceneFrame& frame) {
     GlTexture* target = TargetOf(frame.target);
     GlTextureStore::EnsureDepth(*target);
     m_pScenes->Draw(frame, *target);
+    // The scene clears the whole target first, and what it draws over an opaque clear leaves
+    // every alpha at 1.
+    target->opaque = frame.clearColor.a == 255;
 }
 
 void SdlDisplay::EndFrame() {

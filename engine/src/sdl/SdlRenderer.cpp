@@ -19,6 +19,15 @@ std::array<cPointF, 4> SourceCorners(const Rect2D<f32>& src, const Texture& text
     return {cPointF(u0, v0), cPointF(u1, v0), cPointF(u0, v1), cPointF(u1, v1)};
 }
 
+// An unturned sprite whose source has its destination's size, both at whole-pixel offsets from
+// each other, puts every pixel centre on a texel centre: smooth sampling gives each texel as it
+// is there, and nearest sampling gives the same for less.
+bool MapsTexelsOneToOne(const DrawCall& call) {
+    const auto whole = [](f32 v) { return v == f32(s64(v)); };
+    return call.angle == 0 && call.dst.w > 0 && call.dst.h > 0 && call.dst.w == call.src.w &&
+           call.dst.h == call.src.h && whole(call.dst.x - call.src.x) && whole(call.dst.y - call.src.y);
+}
+
 std::array<cPointF, 4> RectCorners(const Rect2D<f32>& r) {
     return {cPointF(r.x, r.y), cPointF(r.x + r.w, r.y), cPointF(r.x, r.y + r.h), cPointF(r.x + r.w, r.y + r.h)};
 }
@@ -58,6 +67,7 @@ void SdlRenderer::Submit(DrawCall&& call) {
     if (!m_pDisplay->IsOpen()) {
         return;
     }
+    NoteTargetAlpha(call);
     switch (call.op) {
         case DrawOp::EndFrame: m_pDisplay->EndFrame(); break;
         case DrawOp::Clear: Clear(call); break;
@@ -74,6 +84,34 @@ void SdlRenderer::Submit(DrawCall&& call) {
         case DrawOp::SpriteBatch: Quads(call, call.quads, false); break;
         default: break;  // state changes arrive with every record
     }
+}
+
+// Keeps track of render targets whose every alpha is 1: a clear of the whole target with an
+// opaque colour makes one, any other drawing into it may not keep it.
+void SdlRenderer::NoteTargetAlpha(const DrawCall& call) {
+    switch (call.op) {
+        case DrawOp::Clear:
+        case DrawOp::DrawSprite:
+        case DrawOp::DrawSpriteEx:
+        case DrawOp::FillRect:
+        case DrawOp::FillGradientRect:
+        case DrawOp::Text:
+        case DrawOp::PrintText:
+        case DrawOp::PrintDebugText:
+        case DrawOp::SpriteBatch: break;
+        default: return;
+    }
+    GlTexture* target = m_pDisplay->TargetOf(call.target.pointer);
+    target->opaque = call.op == DrawOp::Clear && !call.hasClip && call.colors[0].a == 255;
+}
+
+// Alpha blending of an opaque colour over the picture of an opaque target writes the picture
+// as it is: drawn without blending, the same pixels come out for less.
+s32 SdlRenderer::SpriteBlendMode(const DrawCall& call, const Texture& texture) {
+    if (call.blendMode != 1 || call.colors[0].a != 255 || !texture.IsRenderTarget()) {
+        return call.blendMode;
+    }
+    return m_pDisplay->Textures().Get(texture).opaque ? 0 : call.blendMode;
 }
 
 void SdlRenderer::Clear(const DrawCall& call) {
@@ -95,7 +133,9 @@ void SdlRenderer::Sprite(const DrawCall& call, bool nearest) {
         return;  // a null texture draws nothing
     }
     Gl2DBatch& batch = m_pDisplay->Batch();
-    batch.SetState(StateFor(call, texture, nearest));
+    Gl2DState state = StateFor(call, texture, nearest || MapsTexelsOneToOne(call));
+    state.blendMode = SpriteBlendMode(call, *texture);
+    batch.SetState(state);
     const SpriteCorners corners = ComputeSpriteCorners(call.dst, call.angle, call.centre);
     const cArgbColor c = call.colors[0];
     batch.AddQuad(corners.points, SourceCorners(call.src, *texture), {c, c, c, c});

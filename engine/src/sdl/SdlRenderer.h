@@ -18,6 +18,8 @@ protected:
     void Submit(DrawCall&& call) override;
 
 private:
+    void NoteTargetAlpha(const DrawCall& call);
+    s32 SpriteBlendMode(const DrawCall& call, const Texture& texture);
     void Clear(const DrawCall& call);
     void Sprite(const DrawCall& call, bool nearest);
     void Fill(const DrawCall& call, const std::array<cArgbColor, 4>& colors);
