@@ -32,8 +32,9 @@ inline constexpr char kModelShaderStageSeparator[] = "//@fragment\n";
 //   attributes: 0 aPosition vec3, 1 aNormal vec3 (lit), 2 aTexCoord vec2 (texture),
 //               3 aColour vec4 (vertex colour), 4 aBoneIndices uvec4 and 5 aBoneWeights vec4 (skinning)
 //   vertex:     uWorld, uView, uProjection (mat4, uploaded as the engine stores its row-vector
-//               matrices), uBones[kModelShaderMaxBones] (skinning)
-//   fragment:   uMaterialColour vec4, uTexture sampler2D (texture), uAmbientColour vec3 (lit),
+//               matrices), uBones[kModelShaderMaxBones] (skinning), uMaterialColour vec4 (handed
+//               on unchanged to the fragment stage, so a new colour leaves that stage's state alone)
+//   fragment:   uTexture sampler2D (texture), uAmbientColour vec3 (lit),
 //               uLightDirection and uLightColour vec3 (directional; the direction the light travels),
 //               uPointLightCount int, uPointLightPosition[6] and uPointLightColour[6] vec3,
 //               uPointLightRange[6] float (point lights), uFogColour vec3, uFogNear and uFogFar float
