@@ -119,6 +119,16 @@ void SdlDisplay::DrawScene(const SceneFrame& frame) {
     target->opaque = frame.clearColor.a == 255;
 }
 
+// Both targets keep their top line at row 0: the rows are copied as they lie.
+void SdlDisplay::CopyPixels(const GlTexture& from, const GlTexture& to, const Rect2D<f32>& src, cPointI at) {
+    m_Batch.Flush();
+    const GLint x = GLint(src.x), y = GLint(src.y), w = GLint(src.w), h = GLint(src.h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(x, y, x + w, y + h, at.x, at.y, at.x + w, at.y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 void SdlDisplay::EndFrame() {
     m_Batch.Flush();
     WriteShots(m_nFrame);

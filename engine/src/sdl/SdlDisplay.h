@@ -47,6 +47,9 @@ public:
     GlTextureStore& Textures() { return *m_pTextures; }
     Gl2DBatch& Batch() { return m_Batch; }
     void DrawScene(const SceneFrame& frame);
+    // Copies a rectangle of one render target's pixels into another (or the screen) at `at`;
+    // both rectangles lie inside their targets.
+    void CopyPixels(const GlTexture& from, const GlTexture& to, const Rect2D<f32>& src, cPointI at);
 
     // The core's frame count, for the screenshots.
     void SetFrameNumber(u32 frame) { m_nFrame = frame; }

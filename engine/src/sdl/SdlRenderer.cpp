@@ -1,5 +1,7 @@
 #include "sdl/SdlRenderer.h"
 
+#include <cmath>
+
 #include "render/SpriteGeometry.h"
 #include "render/Texture.h"
 #include "world/WorldFactory.h"
@@ -19,13 +21,25 @@ std::array<cPointF, 4> SourceCorners(const Rect2D<f32>& src, const Texture& text
     return {cPointF(u0, v0), cPointF(u1, v0), cPointF(u0, v1), cPointF(u1, v1)};
 }
 
+bool Whole(f32 v) { return std::isfinite(v) && v == std::floor(v); }
+
 // An unturned sprite whose source has its destination's size, both at whole-pixel offsets from
 // each other, puts every pixel centre on a texel centre: smooth sampling gives each texel as it
 // is there, and nearest sampling gives the same for less.
 bool MapsTexelsOneToOne(const DrawCall& call) {
-    const auto whole = [](f32 v) { return v == f32(s64(v)); };
     return call.angle == 0 && call.dst.w > 0 && call.dst.h > 0 && call.dst.w == call.src.w &&
-           call.dst.h == call.src.h && whole(call.dst.x - call.src.x) && whole(call.dst.y - call.src.y);
+           call.dst.h == call.src.h && Whole(call.dst.x - call.src.x) && Whole(call.dst.y - call.src.y);
+}
+
+// A sprite that puts an opaque picture's texels one to one onto whole pixels of its target, in
+// white and inside both, writes each texel as it is: a copy of the pixels.
+bool IsPlainCopy(const DrawCall& call, const Texture& texture, const GlTexture& target, s32 blendMode) {
+    const Rect2D<f32>& s = call.src;
+    const Rect2D<f32>& d = call.dst;
+    return blendMode == 0 && call.colors[0] == cArgbColor(255, 255, 255, 255) && !call.hasClip &&
+           MapsTexelsOneToOne(call) && Whole(s.x) && Whole(s.y) && Whole(d.x) && Whole(d.y) && s.x >= 0 &&
+           s.y >= 0 && s.x + s.w <= f32(texture.GetWidth()) && s.y + s.h <= f32(texture.GetHeight()) && d.x >= 0 &&
+           d.y >= 0 && d.x + d.w <= f32(target.width) && d.y + d.h <= f32(target.height);
 }
 
 std::array<cPointF, 4> RectCorners(const Rect2D<f32>& r) {
@@ -132,9 +146,18 @@ void SdlRenderer::Sprite(const DrawCall& call, bool nearest) {
     if (!texture) {
         return;  // a null texture draws nothing
     }
+    const s32 blendMode = SpriteBlendMode(call, *texture);
+    if (texture->IsRenderTarget()) {
+        GlTexture& target = *m_pDisplay->TargetOf(call.target.pointer);
+        GlTexture& picture = m_pDisplay->Textures().Get(*texture);
+        if (&picture != &target && IsPlainCopy(call, *texture, target, blendMode)) {
+            m_pDisplay->CopyPixels(picture, target, call.src, cPointI(s32(call.dst.x), s32(call.dst.y)));
+            return;
+        }
+    }
     Gl2DBatch& batch = m_pDisplay->Batch();
     Gl2DState state = StateFor(call, texture, nearest || MapsTexelsOneToOne(call));
-    state.blendMode = SpriteBlendMode(call, *texture);
+    state.blendMode = blendMode;
     batch.SetState(state);
     const SpriteCorners corners = ComputeSpriteCorners(call.dst, call.angle, call.centre);
     const cArgbColor c = call.colors[0];
