@@ -95,21 +95,6 @@ Geometry Upright(f32 radius, f32 height, f32 x, f32 y0, f32 z, int sides = 10) {
     return Placed(MakeCylinder(radius, height, sides), Matrix::GetRotationX(-kQuarterTurn) * Matrix::GetTranslation(x, y0, z));
 }
 
-// A triangle or quad whose front faces along `normal` (the writer's winding rule).
-void Face(Geometry& g, std::vector<Vector3D> corners, const Vector3D& normal) {
-    const Vector3D turn = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
-    if (turn.Dot(normal) < 0.0f) std::swap(corners[1], corners[corners.size() - 1]);
-    const u32 base = u32(g.vertices.size());
-    for (const Vector3D& p : corners) {
-        ModelWriter::Vertex v;
-        v.position = p;
-        v.normal = normal.Normalized();
-        g.vertices.push_back(v);
-    }
-    for (u32 i = 1; i + 1 < corners.size(); ++i) {
-        g.indices.insert(g.indices.end(), {base, base + i, base + i + 1});
-    }
-}
 
 // ---- rails ----
 

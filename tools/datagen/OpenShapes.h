@@ -5,6 +5,8 @@
 // shapes and is still seen from the front only says so explicitly.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Geometry.h"
 
@@ -23,6 +25,18 @@ inline void AddVertex(Geometry& g, const Vector3D& position, const Vector3D& nor
 }
 
 }  // namespace OpenShapes
+
+// A triangle or quad whose front faces along `normal` (the writer's winding rule).
+inline void Face(ModelWriter::Geometry& g, std::vector<Engine::Math::Vector3D> corners,
+                 const Engine::Math::Vector3D& normal) {
+    const Engine::Math::Vector3D turn = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
+    if (turn.Dot(normal) < 0.0f) std::swap(corners[1], corners[corners.size() - 1]);
+    const u32 base = u32(g.vertices.size());
+    for (const Engine::Math::Vector3D& p : corners) OpenShapes::AddVertex(g, p, normal.Normalized());
+    for (u32 i = 1; i + 1 < corners.size(); ++i) {
+        g.indices.insert(g.indices.end(), {base, base + i, base + i + 1});
+    }
+}
 
 // The faces of a box, as bits to combine.
 enum BoxFace : u32 {

@@ -126,17 +126,7 @@ Geometry CrossedQuads(const Vector3D& from, const Vector3D& to, f32 t) {
     Geometry g;
     // Each quad faces along the other's width; wound clockwise seen from that side.
     for (const auto& [across, facing] : {std::pair{side, up}, std::pair{up, side}}) {
-        Vector3D corners[4] = {from - across, to - across, to + across, from + across};
-        const Vector3D turn = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
-        if (turn.Dot(facing) < 0) std::swap(corners[1], corners[3]);
-        const u32 base = u32(g.vertices.size());
-        for (const Vector3D& corner : corners) {
-            ModelWriter::Vertex v;
-            v.position = corner;
-            v.normal = facing.Normalized();
-            g.vertices.push_back(v);
-        }
-        g.indices.insert(g.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        Face(g, {from - across, to - across, to + across, from + across}, facing);
     }
     return g;
 }
