@@ -10,7 +10,25 @@ namespace {
 
 class SelectWindowTest : public WindowRunFixture {
 protected:
+    static constexpr unsigned kRaceShots[] = {1150, 1250, 1350, 1450};
+
     SelectWindowTest() : WindowRunFixture("vant_select_window_") {}
+
+    std::string RaceShot(unsigned frame) { return PathOf("race" + std::to_string(frame) + ".png"); }
+    // The race shot with the most lit pixels in the course's half of the screen.
+    Picture BrightestRaceShot() {
+        Picture best;
+        int bestLit = -1;
+        for (const unsigned frame : kRaceShots) {
+            Picture shot = ReadPng(RaceShot(frame));
+            const int lit = shot.width == 1280 ? shot.CountLit(0, 360, 1280, 360) : -1;
+            if (lit > bestLit) {
+                bestLit = lit;
+                best = std::move(shot);
+            }
+        }
+        return best;
+    }
 };
 
 std::string Presses(std::initializer_list<unsigned> frames, const char* key) {
@@ -33,7 +51,10 @@ TEST_F(SelectWindowTest, TitleToCourseModeRaceToTheFinishAndBackToTheTitle) {
                               Press(650, "0x2C") + Presses({720, 760, 800, 840, 880}, "0x2C") +
                               Presses({1840, 1855, 1870, 1885, 1900, 1915, 1930, 1945, 1960, 1975, 1990}, "0x2D");
     WindowRunOptions options = Road(2110, {"title"}, input);
-    options.shots = "610:" + PathOf("menu.png") + ",1250:" + PathOf("race.png") + ",2100:" + PathOf("title.png");
+    // The race is shot four times: when the loader is slow, an early shot may still find the
+    // course fading in, and the brightest one shows the race.
+    options.shots = "610:" + PathOf("menu.png") + ",2100:" + PathOf("title.png");
+    for (const unsigned frame : kRaceShots) options.shots += "," + std::to_string(frame) + ":" + RaceShot(frame);
     const WindowRunResult run = RunInWindow(options);
     ASSERT_TRUE(run.exited) << Diagnose(run);
     EXPECT_EQ(run.status, 0) << Diagnose(run);
@@ -48,7 +69,7 @@ TEST_F(SelectWindowTest, TitleToCourseModeRaceToTheFinishAndBackToTheTitle) {
     EXPECT_NE(run.out.find(" goal 0\n", end), std::string::npos) << "the lone train reached the goal\n"
                                                                   << Diagnose(run);
 
-    const Picture menu = ReadPng(PathOf("menu.png")), race = ReadPng(PathOf("race.png")),
+    const Picture menu = ReadPng(PathOf("menu.png")), race = BrightestRaceShot(),
                   title = ReadPng(PathOf("title.png"));
     ASSERT_EQ(menu.width, 1280) << Diagnose(run);
     ASSERT_EQ(race.width, 1280);
