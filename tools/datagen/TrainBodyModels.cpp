@@ -230,7 +230,7 @@ void Lights(Shapes& s, const Frame& f) {
 void SteamEngine(Shapes& s, const Frame& f) {
     const f32 hl = f.hl;
     const f32 cabFront = -0.8f, cabRear = -3.6f, tenderFront = -4.0f;
-    s.Add("under", Box({-f.hw + 0.1f, f.floor - 0.2f, -hl}, {f.hw - 0.1f, f.floor, hl}));
+    s.Add("under", Box({-f.hw + 0.1f, f.floor - kUnderframeDepth, -hl}, {f.hw - 0.1f, f.floor, hl}));
     s.Add("face", AlongZ(0.9f, 1.2f, {0, 2.2f, hl - 1.2f}, 16));
     s.Add("body", AlongZ(0.82f, hl - 1.2f - cabFront, {0, 2.2f, cabFront}, 16));
     s.Add("face", AlongZ(0.6f, 0.05f, {0, 2.2f, hl}, 16));

@@ -41,12 +41,20 @@ std::vector<u8> BuildBogie(const TrainSpec& train) {
     m.Bone("FIRE_R01", m.Root(), {g, 0, -a});
 
     // The springs stand on the side frames and the axles end inside them: neither has the cap
-    // that would lie there, and the frame is still only ever seen from outside.
+    // that would lie there, and the frame is still only ever seen from outside. A spring that
+    // reaches the car's underframe runs on up to the floor, open at the top: its top stays
+    // hidden in the underframe while the body leans over the bogie.
+    const f32 springFoot = r + 0.28f, floor = train.floorHeight;
+    const bool springUnderFloor = springFoot + 0.3f >= floor - kUnderframeDepth;
+    const f32 spring = springUnderFloor ? std::max(0.3f, floor - springFoot) : 0.3f;
     Geometry body;
     for (f32 side : {1.0f, -1.0f}) {
         const f32 x0 = side * (g + 0.12f), x1 = side * (g + 0.3f);
-        body.Append(Box({std::min(x0, x1), r - 0.18f, -a - r - 0.15f}, {std::max(x0, x1), r + 0.28f, a + r + 0.15f}));
-        for (f32 z : {a, -a}) body.Append(Upright(0.1f, 0.3f, {side * (g + 0.21f), r + 0.28f, z * 0.55f}, 8, Caps::Far));
+        body.Append(Box({std::min(x0, x1), r - 0.18f, -a - r - 0.15f}, {std::max(x0, x1), springFoot, a + r + 0.15f}));
+        for (f32 z : {a, -a}) {
+            body.Append(Upright(0.1f, spring, {side * (g + 0.21f), springFoot, z * 0.55f}, 8,
+                                springUnderFloor ? Caps::None : Caps::Far));
+        }
     }
     body.Append(Box({-g - 0.3f, r + 0.05f, -0.35f}, {g + 0.3f, r + 0.35f, 0.35f}));
     for (f32 z : {a, -a}) body.Append(AlongX(0.08f, 2 * g + 0.3f, {0, r, z}, 8, Caps::None));
