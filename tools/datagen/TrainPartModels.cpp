@@ -99,14 +99,19 @@ std::vector<u8> BuildPantograph(const TrainSpec& train, const ExtraSpec& extra) 
 
 namespace {
 
-Geometry OptionShape(const OptionSpec& o) {
+// A box standing at y = 0 on its mount, without its bottom when that lies on the roof.
+Geometry StandingBox(const Vector3D& lo, const Vector3D& hi, bool onRoof) {
+    return BoxFaces(lo, hi, onRoof ? kAllFaces & ~kBottom : kAllFaces);
+}
+
+Geometry OptionShape(const OptionSpec& o, bool onRoof) {
     const f32 w = o.size.x, h = o.size.y, d = o.size.z;
     Geometry g;
     if (o.kind == "aircon") {
-        g.Append(Box({-w / 2, 0, -d / 2}, {w / 2, h, d / 2}));
+        g.Append(StandingBox({-w / 2, 0, -d / 2}, {w / 2, h, d / 2}, onRoof));
         for (f32 z : {-d / 4, d / 4}) g.Append(Upright(std::min(w, d) * 0.25f, 0.04f, {0, h, z}, 12, Caps::Far));
     } else if (o.kind == "antenna") {
-        g.Append(Box({-0.12f, 0, -0.12f}, {0.12f, 0.08f, 0.12f}));
+        g.Append(StandingBox({-0.12f, 0, -0.12f}, {0.12f, 0.08f, 0.12f}, onRoof));
         g.Append(Upright(0.025f, h, {0, 0.08f, 0}, 6, Caps::Far));
         g.Append(Box({-w / 2, h * 0.8f, -0.02f}, {w / 2, h * 0.8f + 0.04f, 0.02f}));
     } else if (o.kind == "skirt") {
@@ -119,7 +124,7 @@ Geometry OptionShape(const OptionSpec& o) {
         g.Append(Box({-0.25f, 0, -0.1f}, {0.25f, h / 2, 0.1f}));
         for (f32 x : {-0.15f, 0.15f}) g.Append(AlongZ(w, d, {x, h, -d / 2}, 10));
     } else if (o.kind == "beacon") {
-        g.Append(Box({-w / 2, 0, -d / 2}, {w / 2, h, d / 2}));
+        g.Append(StandingBox({-w / 2, 0, -d / 2}, {w / 2, h, d / 2}, onRoof));
     } else if (o.kind == "deflector") {
         for (f32 side : {1.0f, -1.0f}) {
             g.Append(Box({side * w / 2 - 0.03f, 0, -d / 2}, {side * w / 2 + 0.03f, h, d / 2}));
@@ -140,9 +145,13 @@ std::vector<u8> BuildOptionPart(const TrainSpec& train, s32 k) {
     }
     const OptionSpec& option = train.options[size_t(k)];
     Model m;
-    // The fans and the antenna's rod stand on their own box, without the cap hidden there.
-    const bool standsOnBox = option.kind == "aircon" || option.kind == "antenna";
-    m.Mesh("OPTION", OptionShape(option), option.color, 0, standsOnBox ? std::optional<bool>(false) : std::nullopt);
+    // The fans and the antenna's rod stand on their own box, without the cap hidden there; a box
+    // on a roof mount (all but FOR01, low on the end) standing right on the roof has no bottom. A
+    // steam engine's roof mounts are over its boiler and cab, not on a roof.
+    const bool steam = std::any_of(train.cars.begin(), train.cars.end(), [](const CarSpec& c) { return c.style == "steam"; });
+    const bool onRoof = k != 1 && !steam && option.offset.y == 0.0f;
+    const bool open = option.kind == "aircon" || option.kind == "antenna" || (onRoof && option.kind == "beacon");
+    m.Mesh("OPTION", OptionShape(option, onRoof), option.color, 0, open ? std::optional<bool>(false) : std::nullopt);
     return m.Bytes(train.name + " option " + std::to_string(k));
 }
 
