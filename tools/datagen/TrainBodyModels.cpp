@@ -79,16 +79,25 @@ void Sides(Shapes& s, const Frame& f, const std::string& color, f32 z0, f32 z1, 
     s.Add(color, Box({f.hw - 0.01f, y0, z0}, {f.hw + out, y1, z1}));
 }
 
-// A window or door on both sides of the body between z0 and z1, from y0 to y1, raised `out`:
-// like Sides, without the back that lies inside the body.
-void Panels(Shapes& s, const Frame& f, const std::string& color, f32 z0, f32 z1, f32 y0, f32 y1, f32 out) {
-    s.AddPanel(color, BoxFaces({-f.hw - out, y0, z0}, {-f.hw + 0.01f, y1, z1}, kAllFaces & ~kRight));
-    s.AddPanel(color, BoxFaces({f.hw - 0.01f, y0, z0}, {f.hw + out, y1, z1}, kAllFaces & ~kLeft));
+// A pane standing no more than this proud of what it lies on is drawn as its outer face alone:
+// its edges, seen edge-on, would be a strip a pixel or two wide in a colour close to the body's.
+constexpr f32 kThinPane = 0.03f;
+
+// The faces of a pane standing `proud` out: its outer face, and its edges only when it is thick
+// enough for them to show. Its back lies inside the body or against it and is left out.
+u32 PaneFaces(u32 outer, u32 back, f32 proud) {
+    return proud > kThinPane ? kAllFaces & ~back : outer;
 }
 
-// A box on the front end whose back (its -z face) lies against the end: left out.
+// A window or door on both sides of the body between z0 and z1, from y0 to y1, raised `out`.
+void Panels(Shapes& s, const Frame& f, const std::string& color, f32 z0, f32 z1, f32 y0, f32 y1, f32 out) {
+    s.AddPanel(color, BoxFaces({-f.hw - out, y0, z0}, {-f.hw + 0.01f, y1, z1}, PaneFaces(kLeft, kRight, out)));
+    s.AddPanel(color, BoxFaces({f.hw - 0.01f, y0, z0}, {f.hw + out, y1, z1}, PaneFaces(kRight, kLeft, out)));
+}
+
+// A pane on the front end from lo to hi, its back (the -z face) against what it lies on.
 void OnEnd(Shapes& s, const std::string& color, const Vector3D& lo, const Vector3D& hi) {
-    s.AddPanel(color, BoxFaces(lo, hi, kAllFaces & ~kNearZ));
+    s.AddPanel(color, BoxFaces(lo, hi, PaneFaces(kFarZ, kNearZ, hi.z - lo.z)));
 }
 
 // ---- the shell ----
@@ -221,7 +230,7 @@ void Lights(Shapes& s, const Frame& f) {
 void SteamEngine(Shapes& s, const Frame& f) {
     const f32 hl = f.hl;
     const f32 cabFront = -0.8f, cabRear = -3.6f, tenderFront = -4.0f;
-    s.Add("under", Box({-f.hw + 0.1f, f.floor - 0.2f, -hl}, {f.hw - 0.1f, f.floor, hl}));
+    s.Add("under", Box({-f.hw + 0.1f, f.floor - kUnderframeDepth, -hl}, {f.hw - 0.1f, f.floor, hl}));
     s.Add("face", AlongZ(0.9f, 1.2f, {0, 2.2f, hl - 1.2f}, 16));
     s.Add("body", AlongZ(0.82f, hl - 1.2f - cabFront, {0, 2.2f, cabFront}, 16));
     s.Add("face", AlongZ(0.6f, 0.05f, {0, 2.2f, hl}, 16));

@@ -18,6 +18,8 @@ using ModelWriter::Geometry;
 
 constexpr s32 kQuarterTurn = 16384;  // engine angle units, 65536 a turn
 constexpr s32 kHalfTurn = 32768;
+// Every car body's underframe reaches at least this far below its floor along its whole length.
+constexpr f32 kUnderframeDepth = 0.2f;
 
 // A model being built: bones by name and meshes of one colour each.
 class Model {

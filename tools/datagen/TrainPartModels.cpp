@@ -41,12 +41,20 @@ std::vector<u8> BuildBogie(const TrainSpec& train) {
     m.Bone("FIRE_R01", m.Root(), {g, 0, -a});
 
     // The springs stand on the side frames and the axles end inside them: neither has the cap
-    // that would lie there, and the frame is still only ever seen from outside.
+    // that would lie there, and the frame is still only ever seen from outside. A spring that
+    // reaches the car's underframe runs on up to the floor, open at the top: its top stays
+    // hidden in the underframe while the body leans over the bogie.
+    const f32 springFoot = r + 0.28f, floor = train.floorHeight;
+    const bool springUnderFloor = springFoot + 0.3f >= floor - kUnderframeDepth;
+    const f32 spring = springUnderFloor ? std::max(0.3f, floor - springFoot) : 0.3f;
     Geometry body;
     for (f32 side : {1.0f, -1.0f}) {
         const f32 x0 = side * (g + 0.12f), x1 = side * (g + 0.3f);
-        body.Append(Box({std::min(x0, x1), r - 0.18f, -a - r - 0.15f}, {std::max(x0, x1), r + 0.28f, a + r + 0.15f}));
-        for (f32 z : {a, -a}) body.Append(Upright(0.1f, 0.3f, {side * (g + 0.21f), r + 0.28f, z * 0.55f}, 8, Caps::Far));
+        body.Append(Box({std::min(x0, x1), r - 0.18f, -a - r - 0.15f}, {std::max(x0, x1), springFoot, a + r + 0.15f}));
+        for (f32 z : {a, -a}) {
+            body.Append(Upright(0.1f, spring, {side * (g + 0.21f), springFoot, z * 0.55f}, 8,
+                                springUnderFloor ? Caps::None : Caps::Far));
+        }
     }
     body.Append(Box({-g - 0.3f, r + 0.05f, -0.35f}, {g + 0.3f, r + 0.35f, 0.35f}));
     for (f32 z : {a, -a}) body.Append(AlongX(0.08f, 2 * g + 0.3f, {0, r, z}, 8, Caps::None));
@@ -91,14 +99,19 @@ std::vector<u8> BuildPantograph(const TrainSpec& train, const ExtraSpec& extra) 
 
 namespace {
 
-Geometry OptionShape(const OptionSpec& o) {
+// A box standing at y = 0 on its mount, without its bottom when that lies on the roof.
+Geometry StandingBox(const Vector3D& lo, const Vector3D& hi, bool onRoof) {
+    return BoxFaces(lo, hi, onRoof ? kAllFaces & ~kBottom : kAllFaces);
+}
+
+Geometry OptionShape(const OptionSpec& o, bool onRoof) {
     const f32 w = o.size.x, h = o.size.y, d = o.size.z;
     Geometry g;
     if (o.kind == "aircon") {
-        g.Append(Box({-w / 2, 0, -d / 2}, {w / 2, h, d / 2}));
+        g.Append(StandingBox({-w / 2, 0, -d / 2}, {w / 2, h, d / 2}, onRoof));
         for (f32 z : {-d / 4, d / 4}) g.Append(Upright(std::min(w, d) * 0.25f, 0.04f, {0, h, z}, 12, Caps::Far));
     } else if (o.kind == "antenna") {
-        g.Append(Box({-0.12f, 0, -0.12f}, {0.12f, 0.08f, 0.12f}));
+        g.Append(StandingBox({-0.12f, 0, -0.12f}, {0.12f, 0.08f, 0.12f}, onRoof));
         g.Append(Upright(0.025f, h, {0, 0.08f, 0}, 6, Caps::Far));
         g.Append(Box({-w / 2, h * 0.8f, -0.02f}, {w / 2, h * 0.8f + 0.04f, 0.02f}));
     } else if (o.kind == "skirt") {
@@ -111,7 +124,7 @@ Geometry OptionShape(const OptionSpec& o) {
         g.Append(Box({-0.25f, 0, -0.1f}, {0.25f, h / 2, 0.1f}));
         for (f32 x : {-0.15f, 0.15f}) g.Append(AlongZ(w, d, {x, h, -d / 2}, 10));
     } else if (o.kind == "beacon") {
-        g.Append(Box({-w / 2, 0, -d / 2}, {w / 2, h, d / 2}));
+        g.Append(StandingBox({-w / 2, 0, -d / 2}, {w / 2, h, d / 2}, onRoof));
     } else if (o.kind == "deflector") {
         for (f32 side : {1.0f, -1.0f}) {
             g.Append(Box({side * w / 2 - 0.03f, 0, -d / 2}, {side * w / 2 + 0.03f, h, d / 2}));
@@ -132,9 +145,13 @@ std::vector<u8> BuildOptionPart(const TrainSpec& train, s32 k) {
     }
     const OptionSpec& option = train.options[size_t(k)];
     Model m;
-    // The fans and the antenna's rod stand on their own box, without the cap hidden there.
-    const bool standsOnBox = option.kind == "aircon" || option.kind == "antenna";
-    m.Mesh("OPTION", OptionShape(option), option.color, 0, standsOnBox ? std::optional<bool>(false) : std::nullopt);
+    // The fans and the antenna's rod stand on their own box, without the cap hidden there; a box
+    // on a roof mount (all but FOR01, low on the end) standing right on the roof has no bottom. A
+    // steam engine's roof mounts are over its boiler and cab, not on a roof.
+    const bool steam = std::any_of(train.cars.begin(), train.cars.end(), [](const CarSpec& c) { return c.style == "steam"; });
+    const bool onRoof = k != 1 && !steam && option.offset.y == 0.0f;
+    const bool open = option.kind == "aircon" || option.kind == "antenna" || (onRoof && option.kind == "beacon");
+    m.Mesh("OPTION", OptionShape(option, onRoof), option.color, 0, open ? std::optional<bool>(false) : std::nullopt);
     return m.Bytes(train.name + " option " + std::to_string(k));
 }
 
