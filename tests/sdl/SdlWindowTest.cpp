@@ -45,6 +45,7 @@ constexpr int kBoxLeftX = 60, kBoxRightX = 460;  // before / after the key press
 constexpr int kMouseX = 900, kMouseY = 650;       // where the demo moves the pointer
 constexpr int kRowX = 40, kRowY = 440, kRowW = 600, kRowH = 140;  // the row of three blocks
 constexpr int kHoledX = 200, kHoledY = 200;  // a target cleared opaque, then see-through in its middle
+constexpr int kVeiledX = 400;                // one cleared opaque, then lit and see-through in strips
 
 // ---- the demo (runs inside the virtual display) ---------------------------------------------
 
@@ -172,7 +173,8 @@ private:
 };
 
 void DrawScreen(Engine::IRenderer& r, Engine::ITexture* card, Engine::ITexture* kept, Engine::ITexture* view,
-                Engine::ITexture* row, Engine::ITexture* holed, bool rightHeld, cPointI mouse) {
+                Engine::ITexture* row, Engine::ITexture* holed, Engine::ITexture* veiled, bool rightHeld,
+                cPointI mouse) {
     const Engine::Rect2D<f32> cardSrc(0, 0, 64, 64);
     const cArgbColor white(255, 255, 255, 255);
     r.Clear(kBackground);
@@ -184,6 +186,7 @@ void DrawScreen(Engine::IRenderer& r, Engine::ITexture* card, Engine::ITexture* 
     r.DrawSprite({1000, 40, 128, 128}, white, cardSrc, card, 0x4000, {0, 0});  // a quarter turn
     r.DrawSprite({40, 200, 128, 128}, white, {0, 0, 128, 128}, kept, 0, {0, 0});
     r.DrawSprite({f32(kHoledX), f32(kHoledY), 64, 64}, white, {0, 0, 64, 64}, holed, 0, {0, 0});
+    r.DrawSprite({f32(kVeiledX), f32(kHoledY), 64, 64}, white, {0, 0, 64, 64}, veiled, 0, {0, 0});
     const Engine::Rect2D<s32> clip(300, 200, 50, 50);
     r.SetClipRect(&clip);
     r.Clear(cArgbColor(255, 0, 255, 255));
@@ -230,6 +233,16 @@ void RunDemo() {
         renderer->SetClipRect(&hole);
         renderer->Clear(cArgbColor(0u));
         renderer->SetClipRect(nullptr);
+        // Opaque orange again: light added on top keeps it opaque, a see-through fill drawn
+        // without blending does not.
+        Ptr<Engine::ITexture> veiled(renderer->CreateRenderTarget(64, 64, 0));
+        renderer->SetRenderTarget(veiled.get());
+        renderer->Clear(cArgbColor(255, 128, 0, 255));
+        renderer->SetBlendMode(2);
+        renderer->FillRect({0, 0, 64, 8}, cArgbColor(0, 100, 0, 255));
+        renderer->SetBlendMode(0);
+        renderer->FillRect({0, 56, 64, 8}, cArgbColor(0, 0, 0, 0));
+        renderer->SetBlendMode(1);
         renderer->ResetRenderTarget();
 
         u32 frames = 0;
@@ -243,7 +256,7 @@ void RunDemo() {
             poses.Draw();
             Engine::IMouseInput* mouse = core->GetMouse();
             renderer->BeginFrame();
-            DrawScreen(*renderer, card.get(), kept.get(), view.get(), row.get(), holed.get(),
+            DrawScreen(*renderer, card.get(), kept.get(), view.get(), row.get(), holed.get(), veiled.get(),
                        input->GetButtonState(Engine::kStateHeld, Engine::kButtonRight) != 0,
                        {mouse->GetX(), mouse->GetY()});
             renderer->EndFrame();
@@ -393,9 +406,13 @@ TEST_F(SdlWindowTest, ScreenshotsShowTheDrawingAndFollowTheInput) {
     // The render target kept what was drawn into it before the first frame, top half yellow.
     EXPECT_TRUE(ColourAt(a, 100, 220, cArgbColor(255, 255, 0, 255)));
     EXPECT_TRUE(ColourAt(a, 100, 310, kBackground));
-    // A target cleared opaque and then see-through in part still lets the screen show through.
+    // A target cleared opaque and then see-through in part still lets the screen show through;
+    // light added on top shows, a see-through fill drawn without blending lets the screen through.
     EXPECT_TRUE(ColourAt(a, kHoledX + 4, kHoledY + 4, cArgbColor(255, 128, 0, 255)));
     EXPECT_TRUE(ColourAt(a, kHoledX + 32, kHoledY + 32, kBackground));
+    EXPECT_TRUE(ColourAt(a, kVeiledX + 32, kHoledY + 4, cArgbColor(255, 228, 0, 255)));
+    EXPECT_TRUE(ColourAt(a, kVeiledX + 32, kHoledY + 32, cArgbColor(255, 128, 0, 255)));
+    EXPECT_TRUE(ColourAt(a, kVeiledX + 32, kHoledY + 60, kBackground));
     // The system font's glyphs.
     int lit = 0;
     for (int y = 400; y < 414; ++y) {

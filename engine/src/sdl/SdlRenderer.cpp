@@ -100,8 +100,10 @@ void SdlRenderer::Submit(DrawCall&& call) {
     }
 }
 
-// Keeps track of render targets whose every alpha is 1: a clear of the whole target with an
-// opaque colour makes one, any other drawing into it may not keep it.
+// Keeps track of render targets whose every alpha is 1. A clear of the whole target with an
+// opaque colour makes one; every blend mode keeps an alpha of 1 where the target has it (alpha
+// blending adds to it, the others leave it), but a clear with a see-through colour, or drawing
+// without blending, writes alphas of its own.
 void SdlRenderer::NoteTargetAlpha(const DrawCall& call) {
     switch (call.op) {
         case DrawOp::Clear:
@@ -116,7 +118,15 @@ void SdlRenderer::NoteTargetAlpha(const DrawCall& call) {
         default: return;
     }
     GlTexture* target = m_pDisplay->TargetOf(call.target.pointer);
-    target->opaque = call.op == DrawOp::Clear && !call.hasClip && call.colors[0].a == 255;
+    if (call.op == DrawOp::Clear) {
+        if (call.colors[0].a != 255) {
+            target->opaque = false;
+        } else if (!call.hasClip) {
+            target->opaque = true;
+        }
+    } else if (call.blendMode == 0) {
+        target->opaque = false;
+    }
 }
 
 // Alpha blending of an opaque colour over the picture of an opaque target writes the picture
