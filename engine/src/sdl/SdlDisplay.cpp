@@ -110,6 +110,7 @@ Gl2DState SdlDisplay::TargetState(const ITexture* target) {
 }
 
 void SdlDisplay::DrawScene(const SceneFrame& frame) {
+    PresentPending();
     m_Batch.Flush();
     GlTexture* target = TargetOf(frame.target);
     GlTextureStore::EnsureDepth(*target);
@@ -130,10 +131,18 @@ void SdlDisplay::CopyPixels(const GlTexture& from, const GlTexture& to, const Re
 }
 
 void SdlDisplay::EndFrame() {
+    PresentPending();
     m_Batch.Flush();
     WriteShots(m_nFrame);
     Present();
     m_pGarbage->Collect();
+}
+
+void SdlDisplay::PresentPending() {
+    if (m_bShowPending) {
+        m_bShowPending = false;
+        SDL_GL_SwapWindow(m_pWindow);
+    }
 }
 
 void SdlDisplay::WriteShots(u32 frameNumber) {
@@ -173,7 +182,9 @@ void SdlDisplay::Present() {
     glBlitFramebuffer(0, 0, GLint(m_pScreen->width), GLint(m_pScreen->height), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    SDL_GL_SwapWindow(m_pWindow);
+    // Starts the frame's pictures on their way without waiting for them.
+    glFlush();
+    m_bShowPending = true;
 }
 
 }  // namespace Engine::Sdl

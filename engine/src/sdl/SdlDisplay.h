@@ -53,8 +53,13 @@ public:
 
     // The core's frame count, for the screenshots.
     void SetFrameNumber(u32 frame) { m_nFrame = frame; }
-    // Ends a frame: shows the screen in the window and writes the screenshot of this frame.
+    // Ends a frame: writes the screenshot of this frame and hands the screen to the window, which
+    // shows it once the next frame starts drawing (see PresentPending).
     void EndFrame();
+    // Shows the last frame handed to the window, if it is not shown yet. Called before anything
+    // is drawn: a software renderer finishes the frame's pictures meanwhile, while the game
+    // works out its next frame.
+    void PresentPending();
 
 private:
     void WriteShots(u32 frameNumber);
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<GlSceneDrawer> m_pScenes;
     std::vector<ShotRequest> m_Shots;
     u32 m_nFrame = 0;
+    bool m_bShowPending = false;  // the window holds a frame not shown yet
     std::shared_ptr<FileAccessSlot> m_pFiles;
 };
 

@@ -21,6 +21,21 @@ std::array<cPointF, 4> SourceCorners(const Rect2D<f32>& src, const Texture& text
     return {cPointF(u0, v0), cPointF(u1, v0), cPointF(u0, v1), cPointF(u1, v1)};
 }
 
+bool DrawsIntoATarget(DrawOp op) {
+    switch (op) {
+        case DrawOp::Clear:
+        case DrawOp::DrawSprite:
+        case DrawOp::DrawSpriteEx:
+        case DrawOp::FillRect:
+        case DrawOp::FillGradientRect:
+        case DrawOp::Text:
+        case DrawOp::PrintText:
+        case DrawOp::PrintDebugText:
+        case DrawOp::SpriteBatch: return true;
+        default: return false;
+    }
+}
+
 bool Whole(f32 v) { return std::isfinite(v) && v == std::floor(v); }
 
 // An unturned sprite whose source has its destination's size, both at whole-pixel offsets from
@@ -81,6 +96,9 @@ void SdlRenderer::Submit(DrawCall&& call) {
     if (!m_pDisplay->IsOpen()) {
         return;
     }
+    if (DrawsIntoATarget(call.op)) {
+        m_pDisplay->PresentPending();
+    }
     NoteTargetAlpha(call);
     switch (call.op) {
         case DrawOp::EndFrame: m_pDisplay->EndFrame(); break;
@@ -105,17 +123,8 @@ void SdlRenderer::Submit(DrawCall&& call) {
 // blending adds to it, the others leave it), but a clear with a see-through colour, or drawing
 // without blending, writes alphas of its own.
 void SdlRenderer::NoteTargetAlpha(const DrawCall& call) {
-    switch (call.op) {
-        case DrawOp::Clear:
-        case DrawOp::DrawSprite:
-        case DrawOp::DrawSpriteEx:
-        case DrawOp::FillRect:
-        case DrawOp::FillGradientRect:
-        case DrawOp::Text:
-        case DrawOp::PrintText:
-        case DrawOp::PrintDebugText:
-        case DrawOp::SpriteBatch: break;
-        default: return;
+    if (!DrawsIntoATarget(call.op)) {
+        return;
     }
     GlTexture* target = m_pDisplay->TargetOf(call.target.pointer);
     if (call.op == DrawOp::Clear) {
