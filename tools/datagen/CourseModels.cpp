@@ -95,7 +95,6 @@ Geometry Upright(f32 radius, f32 height, f32 x, f32 y0, f32 z, int sides = 10) {
     return Placed(MakeCylinder(radius, height, sides), Matrix::GetRotationX(-kQuarterTurn) * Matrix::GetTranslation(x, y0, z));
 }
 
-
 // ---- rails ----
 
 enum class Shape { Single, Split, Double, Merge };

@@ -23,8 +23,8 @@ public:
     u32 width;
     u32 height;
     bool mipmaps = false;
-    // Render targets: every texel's alpha is known to be 1 (a full opaque clear, or a world scene
-    // drawn over one, since); other drawing into the target clears it.
+    // Render targets: every texel's alpha is known to be 1 (since a full opaque clear or a world
+    // scene drawn over one; blended drawing keeps it, see SdlRenderer::NoteTargetAlpha).
     bool opaque = false;
 
 private:

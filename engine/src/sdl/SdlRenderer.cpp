@@ -52,7 +52,7 @@ bool IsPlainCopy(const DrawCall& call, const Texture& texture, const GlTexture& 
     const Rect2D<f32>& s = call.src;
     const Rect2D<f32>& d = call.dst;
     return blendMode == 0 && call.colors[0] == cArgbColor(255, 255, 255, 255) && !call.hasClip &&
-           MapsTexelsOneToOne(call) && Whole(s.x) && Whole(s.y) && Whole(d.x) && Whole(d.y) && s.x >= 0 &&
+           MapsTexelsOneToOne(call) && Whole(d.x) && Whole(d.y) && s.x >= 0 &&
            s.y >= 0 && s.x + s.w <= f32(texture.GetWidth()) && s.y + s.h <= f32(texture.GetHeight()) && d.x >= 0 &&
            d.y >= 0 && d.x + d.w <= f32(target.width) && d.y + d.h <= f32(target.height);
 }
@@ -98,8 +98,8 @@ void SdlRenderer::Submit(DrawCall&& call) {
     }
     if (DrawsIntoATarget(call.op)) {
         m_pDisplay->PresentPending();
+        NoteTargetAlpha(call);
     }
-    NoteTargetAlpha(call);
     switch (call.op) {
         case DrawOp::EndFrame: m_pDisplay->EndFrame(); break;
         case DrawOp::Clear: Clear(call); break;
@@ -123,9 +123,6 @@ void SdlRenderer::Submit(DrawCall&& call) {
 // blending adds to it, the others leave it), but a clear with a see-through colour, or drawing
 // without blending, writes alphas of its own.
 void SdlRenderer::NoteTargetAlpha(const DrawCall& call) {
-    if (!DrawsIntoATarget(call.op)) {
-        return;
-    }
     GlTexture* target = m_pDisplay->TargetOf(call.target.pointer);
     if (call.op == DrawOp::Clear) {
         if (call.colors[0].a != 255) {
