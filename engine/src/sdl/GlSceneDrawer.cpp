@@ -137,6 +137,7 @@ void GlSceneDrawer::Draw(const SceneFrame& frame, GlTexture& target) {
     glBlendEquation(GL_FUNC_ADD);
     m_nBlending = -1;
     m_nCulling = kBothSides;
+    m_nIndicesUnflushed = 0;
     if (++m_nFrameStamp == 0) {
         m_nFrameStamp = 1;  // 0 is the stamp of a program not yet used
     }
@@ -153,6 +154,18 @@ void GlSceneDrawer::Draw(const SceneFrame& frame, GlTexture& target) {
     glDepthMask(GL_FALSE);
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+// A software renderer sets up every triangle of a flushed batch on the calling thread and only
+// then rasterizes it on its own threads. Flushing the scene in parts of a few thousand
+// triangles lets those threads rasterize one part while the next is being set up, instead of
+// waiting for the whole scene; a hardware driver takes the flushes as cheap hints.
+void GlSceneDrawer::HandOverInParts(u32 indexCount) {
+    m_nIndicesUnflushed += indexCount;
+    if (m_nIndicesUnflushed >= kIndicesPerPart) {
+        glFlush();
+        m_nIndicesUnflushed = 0;
+    }
 }
 
 void GlSceneDrawer::SetBlending(bool blend) {
@@ -263,6 +276,7 @@ void GlSceneDrawer::DrawItem(const FrameState& state, const SceneDrawItem& item)
             glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                                      reinterpret_cast<void*>(size_t(glMesh.firstIndex + sub.firstIndex) * sizeof(u32)),
                                      GLint(glMesh.firstVertex));
+            HandOverInParts(count);
         }
     }
 }

@@ -60,6 +60,7 @@ private:
     void DrawItem(const FrameState& state, const SceneDrawItem& item);
     void UseProgram(ModelProgram& program, u32 flagMask, const FrameState& state,
                     const World::LightSelection& lights);
+    void HandOverInParts(u32 indexCount);
     void SetBlending(bool blend);
     enum { kBothSides, kFrontPlain, kFrontMirrored };
     void SetCulling(int culling);
@@ -72,6 +73,8 @@ private:
     u32 m_nFrameStamp = 0;
     int m_nBlending = -1;  // unknown, off, on
     int m_nCulling = kBothSides;
+    static constexpr u32 kIndicesPerPart = 15000;  // about 5000 triangles
+    u32 m_nIndicesUnflushed = 0;                   // indices drawn since the last flush
 };
 
 }  // namespace Engine::Sdl
