@@ -1,7 +1,9 @@
 #include "sdl/SdlCore.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "input/PlayerInput.h"
 #include "sdl/KeyMap.h"
@@ -106,10 +108,13 @@ void SdlCore::WaitForFrameTime() {
         m_nNextFrameTicks = now + period;  // first frame, or fell behind: start the pace anew
         return;
     }
+    // Sleeps to a little before the frame is due and waits out the rest: a software renderer's
+    // threads have the processor meanwhile, and the pace stays exact.
+    constexpr u64 kWaitedOutUs = 200;
     while (now < m_nNextFrameTicks) {
-        const u64 leftMs = (m_nNextFrameTicks - now) * 1000 / frequency;
-        if (leftMs > 1) {
-            SDL_Delay(Uint32(leftMs - 1));
+        const u64 leftUs = (m_nNextFrameTicks - now) * 1000000 / frequency;
+        if (leftUs > kWaitedOutUs) {
+            std::this_thread::sleep_for(std::chrono::microseconds(leftUs - kWaitedOutUs));
         }
         now = SDL_GetPerformanceCounter();
     }
