@@ -1,10 +1,10 @@
 // Frames per second of the real program in a 1280×720 window under a virtual X display (Mesa's
 // software renderer): the top menu; the battle (entered from the menu, the battle tests' anime
 // files and models filling in what the generated packs lack); through the road program a race on
-// one screen, a race on two, a story race and the title after its opening; and the selection in
-// versus with both players' 3D previews. Each figure is the difference of
-// two runs of different lengths, so start-up, the X server and shut-down cancel out. The program
-// keeps to 60 frames per second, so `fps` shows whether it holds the pace; `cpu_ms_per_frame`
+// one screen (the player standing, then at full power), a race on two, a story race and the title
+// after its opening; and the selection in versus with both players' 3D previews. Each figure is
+// the difference of two runs of different lengths, so start-up, the X server and shut-down
+// cancel out. The program keeps to 60 frames per second, so `fps` shows whether it holds the pace; `cpu_ms_per_frame`
 // (the program's and the X server's processor time, every thread) shows the cost under it.
 // Needs xvfb-run; without it the benchmarks report an error and are skipped.
 #include <benchmark/benchmark.h>
@@ -135,6 +135,18 @@ void BM_WindowOneScreenRaceFrames(benchmark::State& state) {
     MeasureOnBuiltPacks(state, 300, 900, Road({"race", "--kind", "1", "--map", "3", "--story", "1", "--trains", "3"}));
 }
 BENCHMARK(BM_WindowOneScreenRaceFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The same race with the player at full power from frame 200: from frame 300 on at speed, the
+// view drawn with its zoom blur and focus lines.
+std::string FullPower(unsigned lastFrame) {
+    return "200 0 0x2C down\n" + std::to_string(lastFrame) + " 0 0x2C up\n";
+}
+
+void BM_WindowOneScreenRaceAtSpeedFrames(benchmark::State& state) {
+    MeasureOnBuiltPacks(state, 300, 900,
+                        Road({"race", "--kind", "1", "--map", "3", "--story", "1", "--trains", "3"}, &FullPower));
+}
+BENCHMARK(BM_WindowOneScreenRaceAtSpeedFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // A versus race: two views of the course, each drawn into its own half of the screen.
 void BM_WindowTwoScreenRaceFrames(benchmark::State& state) {
