@@ -348,12 +348,13 @@ protected:
     // leak report cannot name): in the sanitizer build, the windowed child skips leak reports.
     static constexpr const char* kNoDriverLeakReports = "ASAN_OPTIONS=detect_leaks=0";
 
-    int RunDemoUnderXvfb(const std::string& shots) {
+    int RunDemoUnderXvfb(const std::string& shots, const std::string& frameTimes = "") {
         std::ofstream(m_Root / "keys.txt") << "10 0 0x" << std::hex << kRightKey << " down\n";
         const std::string command = "cd " + m_Root.string() + " && " + kChildVariable +
                                     "=1 VANT_ENGINE=sdl VANT_FRAMES=" + std::to_string(kFrames) + " VANT_DATA=" +
                                     m_Root.string() + " VANT_INPUT=" + (m_Root / "keys.txt").string() +
-                                    " VANT_SHOT=" + shots + " SDL_AUDIODRIVER=dummy " + kNoDriverLeakReports +
+                                    " VANT_SHOT=" + shots + " VANT_FRAME_TIMES=" + frameTimes +
+                                    " SDL_AUDIODRIVER=dummy " + kNoDriverLeakReports +
                                     " xvfb-run -a -s '-screen 0 1280x800x24' " +
                                     fs::read_symlink("/proc/self/exe").string() +
                                     " --gtest_filter=SdlDemo.DrawsThroughTheEngine > " +
@@ -463,6 +464,30 @@ TEST_F(SdlWindowTest, ScreenshotsShowTheDrawingAndFollowTheInput) {
     // The pointer moved at frame 18 and the cursor followed it.
     EXPECT_FALSE(ColourAt(b, kMouseX, kMouseY, cArgbColor(0, 255, 255, 255)));
     EXPECT_TRUE(ColourAt(c, kMouseX, kMouseY, cArgbColor(0, 255, 255, 255)));
+}
+
+TEST_F(SdlWindowTest, FrameTimesListEveryFrameInOrder) {
+    const fs::path times = m_Root / "frames.txt";
+    ASSERT_EQ(RunDemoUnderXvfb("", times.string()), 0) << Log();
+    std::ifstream in(times);
+    unsigned long long frame = 0, micros = 0, previous = 0;
+    u32 lines = 0;
+    while (in >> frame >> micros) {
+        ++lines;
+        EXPECT_EQ(frame, lines);
+        if (lines == 1) {
+            EXPECT_EQ(micros, 0u) << "times count from the first frame";
+        } else {
+            EXPECT_GT(micros, previous) << "frame " << frame;
+        }
+        previous = micros;
+    }
+    EXPECT_EQ(lines, kFrames);
+}
+
+TEST_F(SdlWindowTest, UnwritableFrameTimesFileIsReportedAndTheRunEnds) {
+    ASSERT_EQ(RunDemoUnderXvfb("", (m_Root / "missing" / "frames.txt").string()), 0) << Log();
+    EXPECT_NE(Log().find("VANT_FRAME_TIMES: cannot write"), std::string::npos) << Log();
 }
 
 TEST_F(SdlWindowTest, MalformedScreenshotListStopsTheStart) {

@@ -120,6 +120,8 @@ WindowRunResult RunInWindow(const WindowRunOptions& options) {
         setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         options.inputScript.empty() ? unsetenv("VANT_INPUT") : setenv("VANT_INPUT", options.inputScript.c_str(), 1);
         options.shots.empty() ? unsetenv("VANT_SHOT") : setenv("VANT_SHOT", options.shots.c_str(), 1);
+        options.frameTimes.empty() ? unsetenv("VANT_FRAME_TIMES")
+                                   : setenv("VANT_FRAME_TIMES", options.frameTimes.c_str(), 1);
         const char* screen = "-screen 0 1280x800x24";
         if (options.closeWindow) {
             // The game in the background; the closer (this program) beside it; the game's exit

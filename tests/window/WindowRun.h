@@ -25,6 +25,7 @@ struct WindowRunOptions {
     std::string program = "vantgame";  // a program of the build's bin folder
     std::vector<std::string> args;     // its arguments
     std::string audioFile;    // where SDL's file audio driver writes the sound (raw s16 stereo), or empty
+    std::string frameTimes;   // VANT_FRAME_TIMES, or empty
 };
 
 bool IsXvfbAvailable();

@@ -32,6 +32,7 @@ Settings Settings::FromEnvironment() {
     s.inputScript = GetEnv("VANT_INPUT");
     s.shots = GetEnv("VANT_SHOT");
     s.dataDir = GetEnv("VANT_DATA");
+    s.frameTimes = GetEnv("VANT_FRAME_TIMES");
     return s;
 }
 

@@ -13,6 +13,7 @@ struct Settings {
     std::string inputScript; // VANT_INPUT: path of an input script
     std::string shots;       // VANT_SHOT: frame:file.png[,...]
     std::string dataDir;     // VANT_DATA: folder of the packs; empty = default search
+    std::string frameTimes;  // VANT_FRAME_TIMES: file the window writes each frame's start time into
 
     static Settings FromEnvironment();
 };

@@ -48,6 +48,7 @@ ICore* CreateHeadlessCore(const Settings& settings) {
 ICore* CreateWindowedCore(const Settings& settings) {
     Sdl::SdlOptions options;
     options.frameLimit = settings.frameLimit;
+    options.frameTimesFile = settings.frameTimes;
     options.dataFolder = FindDataFolder(settings.dataDir, "Vant_Data");
     if (!settings.inputScript.empty() && !ReadInputScript(settings.inputScript, options.input)) {
         return nullptr;

@@ -32,6 +32,7 @@ SdlCore::SdlCore(const SdlOptions& options)
 }
 
 SdlCore::~SdlCore() {
+    WriteFrameTimes();
     InstallMessageBoxHook(nullptr);
     if (m_pDevice) {
         m_pDevice->Release();
@@ -94,6 +95,9 @@ s32 SdlCore::RunFrame(u8) {
     m_Input.AdvanceTo(m_nFrame);
     m_Input.PostScriptKeys(m_KeyMessages);
     ++m_nFrame;
+    if (!m_Options.frameTimesFile.empty()) {
+        m_FrameStarts.push_back(SDL_GetPerformanceCounter());
+    }
     m_pDisplay->SetFrameNumber(m_nFrame);
     m_pMouse->Update(m_Input.MixMouse(ReadMouse()), m_nFrame);
     return 1;
@@ -119,6 +123,27 @@ void SdlCore::WaitForFrameTime() {
         now = SDL_GetPerformanceCounter();
     }
     m_nNextFrameTicks += period;
+}
+
+// One line a frame: its number (from 1) and its start in microseconds after frame 1's.
+void SdlCore::WriteFrameTimes() const {
+    if (m_Options.frameTimesFile.empty()) {
+        return;
+    }
+    std::FILE* file = std::fopen(m_Options.frameTimesFile.c_str(), "w");
+    if (!file) {
+        std::fprintf(stderr, "VANT_FRAME_TIMES: cannot write %s\n", m_Options.frameTimesFile.c_str());
+        return;
+    }
+    const u64 frequency = SDL_GetPerformanceFrequency();
+    for (size_t i = 0; i < m_FrameStarts.size(); ++i) {
+        const u64 ticks = m_FrameStarts[i] - m_FrameStarts[0];
+        const unsigned long long micros = (ticks / frequency) * 1000000ull + (ticks % frequency) * 1000000ull / frequency;
+        std::fprintf(file, "%zu %llu\n", i + 1, micros);
+    }
+    if (std::fclose(file) != 0) {
+        std::fprintf(stderr, "VANT_FRAME_TIMES: cannot write %s\n", m_Options.frameTimesFile.c_str());
+    }
 }
 
 void SdlCore::PumpEvents() {

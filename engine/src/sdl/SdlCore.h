@@ -23,6 +23,9 @@ struct SdlOptions {
     std::string dataFolder = ".";
     std::vector<Headless::InputEvent> input;  // scripted keys and mouse on top of the real ones
     std::vector<ShotRequest> shots;
+    // Where the start time of every frame is written when the core ends ("" = nowhere): for
+    // measuring the frame rate of a stretch of frames exactly.
+    std::string frameTimesFile;
 };
 
 class SdlCore final : public CoreBase {
@@ -45,6 +48,7 @@ private:
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
     void WaitForFrameTime();
+    void WriteFrameTimes() const;
     MouseState ReadMouse();
 
     SdlOptions m_Options;
@@ -57,6 +61,7 @@ private:
     u32 m_nFrame = 0;
     u64 m_nStartTicks = 0;
     u64 m_nNextFrameTicks = 0;
+    std::vector<u64> m_FrameStarts;  // performance counter at each frame's start, when they are written
 };
 
 // A core with its window when a display can be opened; null (with a message) when not.
