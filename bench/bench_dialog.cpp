@@ -6,11 +6,8 @@
 // benchmark runs the dialog demo program in a window under a virtual X display (Mesa's software
 // renderer) and reports its frames, as the window benchmarks of the game do; it needs xvfb-run.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <sys/time.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -24,7 +21,7 @@
 #include "Engine/Engine.h"
 #include "Engine/Headless.h"
 #include "Scene/SceneBase.h"
-#include "WindowRun.h"
+#include "WindowFrames.h"
 #include "file/MemoryReader.h"
 
 namespace {
@@ -212,58 +209,11 @@ BENCHMARK(BM_DialogLayoutRead8KiB)->Unit(benchmark::kMicrosecond);
 
 // ---- the demo program in a window ----
 
-double Now() {
-    timeval t{};
-    gettimeofday(&t, nullptr);
-    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
-}
-
 // The mouse rests over the list, whose parts then repaint every frame.
-bool TimeDemo(const std::string& root, unsigned frames, double& wall, double& cpu) {
-    WindowRunOptions options;
-    options.program = "vant_dialog_demo";
-    options.startFolder = root;
-    options.dataFolder = VANT_BIN_DIR;
-    options.frames = frames;
-    options.inputScript = root + "/input.txt";
-    std::ofstream(options.inputScript) << "10 mouse 130 200\n";
-    const double start = Now();
-    const WindowRunResult run = RunInWindow(options);
-    wall = Now() - start;
-    cpu = run.cpuSeconds;
-    return run.exited && run.status == 0;
-}
+std::string MouseOverTheList(unsigned) { return "10 mouse 130 200\n"; }
 
 void BM_WindowDialogDemoFrames(benchmark::State& state) {
-    if (!IsXvfbAvailable()) {
-        state.SkipWithError("xvfb-run is not installed");
-        return;
-    }
-    namespace fs = std::filesystem;
-    std::string root = (fs::temp_directory_path() / "vant_bench_dialog_XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    constexpr unsigned kShort = 120, kLong = 1320;
-    double wall = 0, cpu = 0;
-    for (auto _ : state) {
-        double wallA = 0, cpuA = 0, wallB = 0, cpuB = 0;
-        if (!TimeDemo(root, kShort, wallA, cpuA) || !TimeDemo(root, kLong, wallB, cpuB)) {
-            state.SkipWithError("the demo did not run to its frame limit");
-            break;
-        }
-        state.SetIterationTime((wallB - wallA) / (kLong - kShort));
-        wall += wallB - wallA;
-        cpu += cpuB - cpuA;
-    }
-    const double frames = double(kLong - kShort) * double(state.iterations());
-    if (wall > 0) {
-        state.counters["fps"] = frames / wall;
-        state.counters["cpu_ms_per_frame"] = cpu / frames * 1000.0;
-    }
-    std::error_code error;
-    fs::remove_all(root, error);
+    MeasureOnBuiltPacks(state, 120, 1320, WindowProgram{"vant_dialog_demo", {}, &MouseOverTheList});
 }
 BENCHMARK(BM_WindowDialogDemoFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

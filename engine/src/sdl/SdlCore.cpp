@@ -135,11 +135,9 @@ void SdlCore::WriteFrameTimes() const {
         std::fprintf(stderr, "VANT_FRAME_TIMES: cannot write %s\n", m_Options.frameTimesFile.c_str());
         return;
     }
-    const u64 frequency = SDL_GetPerformanceFrequency();
+    const double microsPerTick = 1e6 / double(SDL_GetPerformanceFrequency());
     for (size_t i = 0; i < m_FrameStarts.size(); ++i) {
-        const u64 ticks = m_FrameStarts[i] - m_FrameStarts[0];
-        const unsigned long long micros = (ticks / frequency) * 1000000ull + (ticks % frequency) * 1000000ull / frequency;
-        std::fprintf(file, "%zu %llu\n", i + 1, micros);
+        std::fprintf(file, "%zu %.0f\n", i + 1, double(m_FrameStarts[i] - m_FrameStarts[0]) * microsPerTick);
     }
     if (std::fclose(file) != 0) {
         std::fprintf(stderr, "VANT_FRAME_TIMES: cannot write %s\n", m_Options.frameTimesFile.c_str());
