@@ -64,6 +64,9 @@ private:
     // The voice's engine sound; null until the resource loader has made it.
     Engine::ISoundEffect* GetEffect() const;
     Engine::IAudioStream* GetStream() const;
+    // The play blocks of the voice's stream and their count.
+    cStreamBlock* Blocks() const;
+    s8 BlockCount() const;
     // Starts the sound from its beginning at the current loudness.
     void StartSound();
     void SetPlatformVolume(f32 volume);

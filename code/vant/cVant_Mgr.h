@@ -173,6 +173,8 @@ public:
     void RequestRaceResources();
     // The course music and the race sound effects 4..11 on one channel per train.
     void RequestRaceSounds(CResourceManager* loader);
+    // The battle's loading is done: nothing to prepare.
+    void OnLoadDone() {}
     // Waits for an idle loader, then frees everything of the race; safe to call again.
     void EndRace();
     // Both views: kind 0 and a reset camera.
@@ -250,6 +252,10 @@ public:
     Engine::IModelData** GetTailLampModel(s32 train, s32 k);
     // Entry train × 9 + stream of the race's stream table.
     cTrainStream* GetTrainStreamSlot(s32 train, s32 stream);
+    // The entry's stream (the address its load request fills), its play blocks and their count.
+    Engine::IAudioStream** GetTrainStream(s32 train, s32 stream);
+    cStreamBlock* GetTrainStreamBlocks(s32 train, s32 stream);
+    s8 GetTrainStreamBlockCount(s32 train, s32 stream);
 
     // ---- sounds ----
     u8 IsSystemSoundQueued() const { return m_bSystemSoundQueued; }
@@ -398,6 +404,10 @@ private:
     void ReleaseLampSlots();
     void ReleaseTrainStreams();
     void ReleaseTrainStates();
+    // The race's model, image and stream slots and the course music.
+    void ReleaseRaceSlots();
+    // The race's sound effects, slots 4..11.
+    void ReleaseRaceSounds();
     void ReleaseComicScripts();
     void DestroyComicScriptMgr();
     void ReleaseFormationTable();
