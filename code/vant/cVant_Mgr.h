@@ -19,6 +19,10 @@ class cTrainSoundTap;
 class cCPUTrain;
 class cComicScriptMgr;
 class COMIC_DATA;
+class cComicLoadSink;
+class cFVT;
+class cFVTItem;
+class cFileBytes;
 class cPlayerInput;
 class cGameObjMgr;
 class cSkyDoom;
@@ -393,8 +397,22 @@ public:
     // Reads "Comic%03d.bin" into the runner's data and queues its pictures, sounds and music.
     void LoadComic(s32 runner, s32 number);
     COMIC_DATA* GetComicData(s32 runner);
-    // Builds the cut-in list of the loaded scripts, reads its files and queues faces and voices.
+    // Builds the cut-in list of the loaded scripts (through the comic script manager), reads its
+    // files and queues faces and voices.
     void LoadCutIns();
+    // The steps of the comic loads. They take the file access, the list and the request sink
+    // they work on, so the readers run the same way without a running game.
+    // The pictures (kind 1, "Vant/Comic"), sound effects (kind 3) and music (kind 4, "Vant/BGM")
+    // of a loaded script, in that order, each into the record's own slot.
+    static void RequestComicResources(COMIC_DATA* data, cComicLoadSink* sink);
+    // The file "%03d.fvt" of every item of the list from "Vant/Comic", in item order; a file
+    // that does not open or lacks the signature stops with "ファイルが開けませんでした".
+    static void LoadCutInFiles(Engine::IFileAccess* files, cFVT* list);
+    // One cut-in file's bytes (signature first) into its item.
+    static void ReadCutInFile(cFVTItem* item, cFileBytes& reader);
+    // A picture request "FACE%03d.bmp" for every item with a face (0 or above) and a sound
+    // request "VO%04d.wav" for every item with a voice, in item order.
+    static void RequestCutInResources(cFVT* list, cComicLoadSink* sink);
 
 private:
     void CreateInputRecords();
