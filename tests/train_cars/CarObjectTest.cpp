@@ -1,6 +1,7 @@
 // Car objects: the actors a car is made of, what it checks of its models when it is created
-// (every bone it relies on, named with its model when missing), release, and the links a car
-// reads through its formation.
+// (every bone it needs in every frame, named with its model when missing) and where it checks
+// the bones it needs only sometimes, the coupler pass at a car without a rear coupler, release,
+// and the links a car reads through its formation.
 #include <gtest/gtest.h>
 
 #include <cmath>
