@@ -41,16 +41,20 @@ const char kScript[] =
     "# the close button\n"
     "210 mouse 760 40\n212 mouse left down\n214 mouse left up\n";
 
-// Control ids: 3 text box, 5 int box, 7 float box, 13 image, 15 chip, 17 scene view, 21 bar.
+// Control ids: 3 text box, 5 int box, 7 float box, 13 image, 15 chip, 17 scene view, 21 bar;
+// 0 and 1 the bar's value and maximum fields, whose own changes (set from outside) come under
+// their ids before the bar's report.
 const std::vector<std::string> kNotices = {
-    "DLG 1 21 26 100 0 0 0",     "DLG 1 21 25 25 0 0 0",    "DLG 1 7 10 0 0 2.5 0",   "DLG 1 5 10 0 0 0 0",
-    "DLG 1 5 13 262144 0 0 0",   "DLG 1 5 10 1 0 0 0",      "DLG 1 5 10 12 1 0 0",    "DLG 1 5 12 0 0 0 0",
-    "TEXT 5 12",                 "DLG 1 5 10 0 12 0 0",     "DLG 1 5 10 1 0 0 0",     "DLG 1 3 13 262144 0 0 0",
-    "DLG 1 3 12 0 0 0 0",        "TEXT 3 \x8A\xBF\x8E\x9A",  // 漢字 in cp932
-    "DLG 1 21 25 6 0 0 0",       "DLG 1 21 25 65 0 0 0",    "DLG 1 21 25 100 0 0 0",  "DLG 1 15 21 18 0 0 0",
-    "DLG 1 13 14 10 10 0 0",     "DLG 1 13 17 0 0 0 0",     "DLG 1 13 17 50 40 0 0",  "DLG 1 13 17 50 40 0 0",
-    "DLG 1 17 15 100 450 0 0",   "DLG 1 17 17 0 0 0 0",     "DLG 1 17 17 40 0 0 0",   "DLG 1 17 17 0 0 0 0",
-    "DLG 1 17 17 40 10 0 0",     "DLG 1 17 17 0 0 0 0",     "DLG 1 1 1 0 0 0 0",
+    "DLG 1 1 10 100 0 0 0",      "DLG 1 21 26 100 0 0 0",   "DLG 1 0 10 0 0 0 0",     "DLG 1 0 10 25 0 0 0",
+    "DLG 1 21 25 25 0 0 0",      "DLG 1 7 10 0 0 2.5 0",    "DLG 1 5 10 0 0 0 0",     "DLG 1 5 13 262144 0 0 0",
+    "DLG 1 5 10 1 0 0 0",        "DLG 1 5 10 12 1 0 0",     "DLG 1 5 12 0 0 0 0",     "TEXT 5 12",
+    "DLG 1 5 10 0 12 0 0",       "DLG 1 5 10 1 0 0 0",      "DLG 1 3 13 262144 0 0 0", "DLG 1 3 12 0 0 0 0",
+    "TEXT 3 \x8A\xBF\x8E\x9A",  // 漢字 in cp932
+    "DLG 1 0 10 6 25 0 0",       "DLG 1 21 25 6 0 0 0",     "DLG 1 0 10 65 6 0 0",    "DLG 1 21 25 65 0 0 0",
+    "DLG 1 0 10 100 65 0 0",     "DLG 1 21 25 100 0 0 0",   "DLG 1 15 21 18 0 0 0",   "DLG 1 13 14 10 10 0 0",
+    "DLG 1 13 17 0 0 0 0",       "DLG 1 13 17 50 40 0 0",   "DLG 1 13 17 50 40 0 0",  "DLG 1 17 15 100 450 0 0",
+    "DLG 1 17 17 0 0 0 0",       "DLG 1 17 17 40 0 0 0",    "DLG 1 17 17 0 0 0 0",    "DLG 1 17 17 40 10 0 0",
+    "DLG 1 17 17 0 0 0 0",       "DLG 1 1 1 0 0 0 0",
 };
 
 std::string ReadAll(const fs::path& path) {
