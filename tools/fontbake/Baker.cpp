@@ -66,8 +66,10 @@ bool RenderChar(FT_Face face, const CharEntry& entry, Rendered& out) {
 }
 
 // Grows the glyph by `width` texels on every side and lays a black outline under it: each
-// texel's outline is the strongest coverage within `width` of it (a round pen), and the glyph
-// is painted white over that.
+// texel's outline is the strongest coverage within `width` of it (a round pen), doubled so a
+// thin outline stays solid, and the glyph is painted white over that. The white fades into the
+// outline more steeply than the coverage does, so the glyph's soft edge is dark as well and the
+// text's edge keeps its contrast against whatever it is drawn on.
 void AddOutline(Rendered& r, u32 width) {
     const s32 w = r.glyph.width, h = r.glyph.height, o = s32(width);
     const s32 ow = w + 2 * o, oh = h + 2 * o;
@@ -83,10 +85,12 @@ void AddOutline(Rendered& r, u32 width) {
                     if (dx * dx + dy * dy <= o * o + o) ring = std::max(ring, coverageAt(x - o + dx, y - o + dy));
                 }
             }
+            ring = std::min(1.0f, ring * 2.0f);
             const f32 fill = coverageAt(x - o, y - o);
             const f32 a = fill + ring * (1.0f - fill);
+            const f32 share = a > 0 ? fill / a : 0.0f;
             alpha[size_t(y) * size_t(ow) + size_t(x)] = u8(a * 255.0f + 0.5f);
-            white[size_t(y) * size_t(ow) + size_t(x)] = a > 0 ? u8(fill / a * 255.0f + 0.5f) : 0;
+            white[size_t(y) * size_t(ow) + size_t(x)] = u8(share * share * 255.0f + 0.5f);
         }
     }
     r.coverage = std::move(alpha);
