@@ -1,10 +1,11 @@
-// Every line of the story texts fits its message window: the font lays a line out as it is
+// Every line of the message windows' texts fits its window: the font lays a line out as it is
 // written and never wraps it, so a line wider than the window would run past its right edge and
 // be cut there. Each cut-in file in the pack is laid out as the window lays it out (its tags
 // taken by the window's own parser, the colour tags by the font) with the game's main font at
 // its size, and every line must end inside the window, as far from its right edge as the text
-// starts from its left. The "Now Loading" text, drawn with the same font at its fixed place in the
-// screen's bottom right corner, stays on the screen and clear of the loading disc above it.
+// starts from its left; so must the top menu's and the battle's texts in theirs. The "Now
+// Loading" text, drawn with the main font at its fixed place in the screen's bottom right
+// corner, stays on the screen and clear of the loading disc above it.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,7 @@ protected:
         m_pFiles = m_pCore->CreateFileAccess();
         m_pCore->SetFileAccess(m_pFiles);
         ASSERT_TRUE(m_pFiles->MountPack(0, "Vant_Data", BuildPackPassword().c_str()));
+        ASSERT_TRUE(m_pFiles->MountPack(0, "Vant_Rpg", BuildPackPassword().c_str()));
         m_pRenderer = m_pCore->CreateGraphicsDevice(0)->CreateRenderer(0, 1);
         ASSERT_NE(m_pRenderer, nullptr);
         m_pFiles->SetCurrentFolder("Font");
@@ -129,6 +131,36 @@ TEST_F(MessageTextDataTest, EveryCutInLineFitsTheStoryMessageWindow) {
         ++texts;
     }
     EXPECT_GT(texts, 10u) << "the story's and the opening's cut-ins";
+}
+
+TEST_F(MessageTextDataTest, TheMenuAndBattleMessagesFitTheirWindows) {
+    // The top menu's descriptions, and the battle's longest messages as the battle writes them
+    // with its names and a four-digit number, in the battle's own font at its size.
+    std::unique_ptr<cMessageWindow> menu(cMessageWindow::CreateMenuWindow(m_pFont, m_pRenderer));
+    ExpectLinesFit(*menu,
+                   "ターン制のバトルを始めます。<BR>列車で<FC#255200000>敵</FC>と戦います。<BR>"
+                   "勝っても負けてもこのメニューに戻ります。",
+                   "the battle item");
+    ExpectLinesFit(*menu,
+                   "<FC#255000000>ゲーム</FC>を<FC#000200255>おわり</FC>ます。<BR>セーブは<FC#255200000>しません"
+                   "</FC>。<BR>またあそんでね♪",
+                   "the quit item");
+    Engine::IBitmapFont* battleFont = m_pRenderer->CreateFont("RpgBtlFont.sff", "tga", 0x400, 1, 0x100);
+    ASSERT_NE(battleFont, nullptr);
+    battleFont->SetFontOption(1);
+    battleFont->SetSize(50);
+    std::swap(m_pFont, battleFont);
+    std::unique_ptr<cMessageWindow> battle(cMessageWindow::CreateBattleWindow(m_pFont, m_pRenderer));
+    for (const char* text :
+         {"ドロモグラ<BR>があらわれた！", "２０００系は防御している…", "２０００系は逃走した…<WAIT060><BR>…逃走に失敗した！",
+          "２０００系のこうげき！<BR>ドロモグラに9999のダメージ！<WAIT060><BR>ドロモグラをやっつけた！",
+          "ドロモグラのこうげき！<BR>２０００系に9999のダメージ！<BR>２０００系は大ダメージを受けた！<WAIT060>",
+          "撤退するハメになった…"}) {
+        ExpectLinesFit(*battle, text, "a battle message");
+    }
+    battle.reset();
+    std::swap(m_pFont, battleFont);
+    battleFont->Release();
 }
 
 TEST_F(MessageTextDataTest, TheCheckRefusesALineTooWideForTheWindow) {
