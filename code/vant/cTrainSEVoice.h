@@ -59,6 +59,7 @@ public:
     f32 GetVolume() const { return m_Volume.GetValue(); }
     f32 GetScale() const { return m_fScale; }
     const Engine::Math::Vector3D& GetSource() const { return m_vSource; }
+    const Engine::Math::Vector3D& GetListener() const { return m_vListener; }
 
 private:
     // The voice's engine sound; null until the resource loader has made it.

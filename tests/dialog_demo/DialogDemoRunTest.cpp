@@ -198,7 +198,7 @@ TEST_F(DialogDemoRunTest, InAWindowTheDialogShowsTypingTheInputMethodPicturesThe
     // Readable texts: the caption white on the title band, dark labels on the light panel.
     EXPECT_GT(CountNear(typed, 28, 28, 110, 16, 255, 255, 255, 40), 60);
     EXPECT_GT(CountDark(typed, 34, 66, 30, 16), 20) << "the label of the text box";
-    EXPECT_GT(CountDark(typed, 36, 122, 60, 200), 150) << "the list's rows";
+    EXPECT_GT(CountDark(typed, 36, 236, 60, 88), 60) << "the list's rows";
     // "12" and the caret in the int box, on its white field.
     EXPECT_GT(CountDark(typed, 314, 66, 15, 16), 20);
     EXPECT_GT(CountDark(typed, 330, 66, 1, 16), 8) << "the caret behind the digits";
@@ -207,6 +207,9 @@ TEST_F(DialogDemoRunTest, InAWindowTheDialogShowsTypingTheInputMethodPicturesThe
     EXPECT_GT(CountBlue(composing, 74, 66, 30, 16), 20);
     EXPECT_EQ(CountBlue(typed, 74, 66, 30, 16), 0);
     EXPECT_GT(CountBlue(composing, 74, 86, 60, 126), 150);
+    // The page has the plain window behind it: nothing else is drawn dark there, before or during.
+    EXPECT_EQ(CountDark(typed, 36, 86, 200, 124), 0) << "room below the text box";
+    EXPECT_EQ(CountDark(composing, 36, 86, 200, 124), 0) << "the candidates drawn over other controls";
     EXPECT_EQ(CountBlue(after, 74, 86, 60, 126), 0) << "the page cleared once the entry was converted";
     // The picked cell (18) at 1:1 above the chip's top right corner, as the chip shows it.
     EXPECT_GT(typed.CountChanged(after, 728, 120, 32, 32), 200) << "cell 0 became cell 18";
