@@ -2,6 +2,7 @@
 #include "Engine/Math.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Engine::Math {
 namespace {
@@ -59,11 +60,8 @@ void Matrix::SetRow(int row, const Vector3D& v, f32 w) {
 }
 
 void Matrix::Identity() {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            m[r][c] = (r == c) ? 1.0f : 0.0f;
-        }
-    }
+    static constexpr f32 kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(m, kIdentity, sizeof(m));
 }
 
 void Matrix::Translation(f32 x, f32 y, f32 z) {

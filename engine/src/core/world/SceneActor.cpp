@@ -1,6 +1,7 @@
 // Actor placement, bone pose and posed geometry. The hit tests live in SceneActorHits.cpp.
 #include "world/SceneActor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "world/Skinning.h"
@@ -10,11 +11,7 @@ namespace Engine::World {
 
 SceneActor::SceneActor(WorldScene* scene, ModelData* model) : m_pScene(scene), m_pModel(model) {
     m_pModel->AddRef();
-    const auto& bones = m_pModel->GetBones();
-    m_Locals.resize(bones.size());
-    for (size_t i = 0; i < bones.size(); ++i) {
-        m_Locals[i] = bones[i].rest;
-    }
+    m_Locals = m_pModel->GetRestLocals();
     m_ModelBones = m_pModel->GetRestBoneMatrices();
     m_BoneWorld = m_ModelBones;
     m_MeshVisible.assign(size_t(m_pModel->GetMeshCount()), true);
@@ -33,15 +30,33 @@ void SceneActor::Release() {
 
 void SceneActor::ResetTransform() {
     m_Transform.Reset();
-    const auto& bones = m_pModel->GetBones();
-    for (size_t i = 0; i < bones.size(); ++i) {
-        m_Locals[i] = bones[i].rest;
-    }
+    const std::vector<Matrix>& rest = m_pModel->GetRestLocals();
+    std::copy(rest.begin(), rest.end(), m_Locals.begin());
 }
 
+namespace {
+
+bool SameMatrices(const std::vector<Matrix>& a, const std::vector<Matrix>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Matrix)) == 0;
+}
+
+}  // namespace
+
+// An actor posed again exactly as before (the rails around the camera, a parked train) keeps
+// its bone matrices: they would come out the same to the bit.
 void SceneActor::UpdateTransform() {
-    m_World = m_Transform.GetMatrix();
+    const Matrix world = m_Transform.GetMatrix();
     SampleAnimation(*m_pModel, m_nAnimation, m_fAnimationTime, m_Animated);
+    if (m_bPoseInputsKept && m_Animated.empty() && std::memcmp(&world, &m_World, sizeof(Matrix)) == 0 &&
+        SameMatrices(m_Locals, m_PoseLocals)) {
+        return;
+    }
+    m_World = world;
+    m_bInverseKnown = false;
+    m_bPoseInputsKept = m_Animated.empty();
+    if (m_bPoseInputsKept) {
+        m_PoseLocals = m_Locals;
+    }
     if (m_Animated.empty()) {
         ComputeModelBones(*m_pModel, m_Locals, m_ModelBones);
     } else {
@@ -188,6 +203,14 @@ void SceneActor::SetActorOptionB(s32, s32, const Math::Vector2D&) {}
 
 void SceneActor::SetCreateOption(s32 value) {
     m_nCreateOption = value;
+}
+
+const Matrix* SceneActor::GetWorldInverse() {
+    if (!m_bInverseKnown) {
+        m_bInvertible = m_World.TryInverse(m_WorldInverse);
+        m_bInverseKnown = true;
+    }
+    return m_bInvertible ? &m_WorldInverse : nullptr;
 }
 
 void SceneActor::InitAfterCreate() {

@@ -11,6 +11,7 @@
 // The actor's own getters (GetWorldMatrix, GetPosition, GetUpVector, GetRotationX/Y/Z) read the
 // placement as built so far; bone world matrices, drawing and the hit tests use the state of the
 // last UpdateTransform.
+#include <utility>
 #include <vector>
 
 #include "world/ActorTransform.h"
@@ -107,11 +108,14 @@ private:
     ~SceneActor();
 
     void EnsurePosed();
+    // The inverse of the world matrix of the last UpdateTransform, worked out once per placement;
+    // null when that matrix cannot be inverted.
+    const Matrix* GetWorldInverse();
     Triangle HitTriangleAt(u32 primitive) const;
     s32 HitPartOf(u32 primitive) const;
     bool SegmentInModel(const Collision::CLine3D& segment, bool useHierarchy, cHitRecord* hit);
     void FillHitRecord(u32 primitive, const Collision::CLine3D& segment, f32 t, cHitRecord& hit) const;
-    bool BoxCandidates(const Collision::CBox& box, Aabb& modelBox) const;
+    bool BoxCandidates(const Collision::CBox& box, Aabb& modelBox);
 
     WorldScene* m_pScene;
     ModelData* m_pModel;
@@ -126,6 +130,12 @@ private:
     f32 m_fAnimationTime = 0;
     std::vector<AnimatedBone> m_Animated;
     std::vector<Matrix> m_Effective;
+    // What the last UpdateTransform posed from (kept when no animation played).
+    bool m_bPoseInputsKept = false;
+    std::vector<Matrix> m_PoseLocals;
+    Matrix m_WorldInverse;
+    bool m_bInverseKnown = false;
+    bool m_bInvertible = false;
 
     // Posed geometry and the hit tree's boxes for it.
     std::vector<PosedMesh> m_Posed;
@@ -136,6 +146,10 @@ private:
     u32 m_nPosedSerial = 0;
 
     cContact m_Contact{0, {}};
+    // Scratch of the actor-against-actor test, kept between calls.
+    std::vector<Aabb> m_ContactBoxes;
+    std::vector<u8> m_ContactBoxKnown;
+    std::vector<std::pair<u32, u32>> m_ContactStack;
     s32 m_nCreateOption = 0;
     s32 m_nOptionA = 0;
 };

@@ -81,10 +81,11 @@ s32 SceneActor::HitPartOf(u32 primitive) const {
 bool SceneActor::SegmentInModel(const Collision::CLine3D& segment, bool useHierarchy, cHitRecord* hit) {
     EnsurePosed();
     const HitGeometry& geometry = m_pModel->GetHitGeometry();
-    Matrix inverse;
-    if (geometry.triangles.empty() || !m_World.TryInverse(inverse)) {
+    const Matrix* toModel = geometry.triangles.empty() ? nullptr : GetWorldInverse();
+    if (!toModel) {
         return false;
     }
+    const Matrix& inverse = *toModel;
     const Vector3D start = segment.m_Start.TransformCoord(inverse);
     const Vector3D dir = segment.m_End.TransformCoord(inverse) - start;
     f32 best = 2.0f;
@@ -154,13 +155,13 @@ bool SceneActor::HitTestLine(const Collision::CLine3D& line, cHitRecord* hit) {
     return SegmentInModel(line, true, hit);
 }
 
-bool SceneActor::BoxCandidates(const Collision::CBox& box, Aabb& modelBox) const {
-    Matrix inverse;
-    if (!m_World.TryInverse(inverse)) {
+bool SceneActor::BoxCandidates(const Collision::CBox& box, Aabb& modelBox) {
+    const Matrix* inverse = GetWorldInverse();
+    if (!inverse) {
         return false;
     }
     for (int k = 0; k < 8; ++k) {
-        modelBox.Grow(box.GetCorner(k).TransformCoord(inverse));
+        modelBox.Grow(box.GetCorner(k).TransformCoord(*inverse));
     }
     const Vector3D size = modelBox.max - modelBox.min;
     modelBox.Inflate(1e-5f * std::max({1.0f, size.x, size.y, size.z}));
@@ -203,17 +204,25 @@ bool SceneActor::HitTestActor(ISceneActor* otherActor) {
     other->EnsurePosed();
     const HitGeometry& ga = m_pModel->GetHitGeometry();
     const HitGeometry& gb = other->m_pModel->GetHitGeometry();
-    Matrix inverse;
-    if (ga.triangles.empty() || gb.triangles.empty() || !m_World.TryInverse(inverse)) {
+    const Matrix* inverse = ga.triangles.empty() || gb.triangles.empty() ? nullptr : GetWorldInverse();
+    if (!inverse) {
         return false;
     }
-    const Matrix otherToMine = other->m_World * inverse;
-    if (!m_HitBoxes[0].Overlaps(TransformAabb(other->m_HitBoxes[0], otherToMine))) {
+    const Matrix otherToMine = other->m_World * *inverse;
+    // The other's boxes in this actor's space, each worked out when the descent first reaches it.
+    std::vector<Aabb>& otherBoxes = m_ContactBoxes;
+    std::vector<u8>& boxKnown = m_ContactBoxKnown;
+    otherBoxes.resize(other->m_HitBoxes.size());
+    boxKnown.assign(other->m_HitBoxes.size(), 0);
+    auto theirBox = [&](u32 b) -> const Aabb& {
+        if (!boxKnown[b]) {
+            otherBoxes[b] = TransformAabb(other->m_HitBoxes[b], otherToMine);
+            boxKnown[b] = 1;
+        }
+        return otherBoxes[b];
+    };
+    if (!m_HitBoxes[0].Overlaps(theirBox(0))) {
         return false;
-    }
-    std::vector<Aabb> otherBoxes(other->m_HitBoxes.size());
-    for (size_t i = 0; i < otherBoxes.size(); ++i) {
-        otherBoxes[i] = TransformAabb(other->m_HitBoxes[i], otherToMine);
     }
 
     s32 bestPart = -1;
@@ -254,11 +263,12 @@ bool SceneActor::HitTestActor(ISceneActor* otherActor) {
         }
     };
 
-    std::vector<std::pair<u32, u32>> stack{{0, 0}};
+    std::vector<std::pair<u32, u32>>& stack = m_ContactStack;
+    stack.assign(1, {0, 0});
     while (!stack.empty() && bestPart != 1) {
         const auto [a, b] = stack.back();
         stack.pop_back();
-        if (!improvesOn(ga.nodePartRank[a]) || !m_HitBoxes[a].Overlaps(otherBoxes[b])) {
+        if (!improvesOn(ga.nodePartRank[a]) || !m_HitBoxes[a].Overlaps(theirBox(b))) {
             continue;
         }
         const Bvh::Node& na = ga.bvh.Nodes()[a];
