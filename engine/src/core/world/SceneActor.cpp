@@ -243,7 +243,8 @@ void SceneActor::EnsurePosed() {
         m_Posed[i].mirrored = PoseMirrors(meshes[i], m_ModelBones);
     }
     const HitGeometry& hit = m_pModel->GetHitGeometry();
-    std::vector<Aabb> bounds(hit.triangles.size());
+    std::vector<Aabb>& bounds = m_TriangleBoxes;
+    bounds.assign(hit.triangles.size(), Aabb{});
     for (size_t p = 0; p < hit.triangles.size(); ++p) {
         const Triangle tri = HitTriangleAt(u32(p));
         bounds[p].Grow(tri.a);

@@ -141,12 +141,19 @@ private:
     std::vector<PosedMesh> m_Posed;
     std::vector<Matrix> m_PosedBones;
     std::vector<Aabb> m_HitBoxes;
+    std::vector<Aabb> m_TriangleBoxes;  // each hit triangle's bounds in the posed geometry
     bool m_bPosed = false;
     u32 m_nPoseSerial = 1;
     u32 m_nPosedSerial = 0;
 
     cContact m_Contact{0, {}};
     // Scratch of the actor-against-actor test, kept between calls.
+    struct ContactTriangle {
+        Triangle triangle;
+        Aabb bounds;
+    };
+    std::vector<ContactTriangle> m_ContactTriangles;
+    std::vector<u8> m_ContactTriangleKnown;
     std::vector<Aabb> m_ContactBoxes;
     std::vector<u8> m_ContactBoxKnown;
     std::vector<std::pair<u32, u32>> m_ContactStack;

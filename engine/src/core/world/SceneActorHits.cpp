@@ -228,33 +228,40 @@ bool SceneActor::HitTestActor(ISceneActor* otherActor) {
     s32 bestPart = -1;
     Vector3D bestPoint;
     auto improvesOn = [&](s32 rank) { return bestPart < 0 || rank < PartRank(bestPart); };
-    auto testLeaves = [&](const Bvh::Node& na, const Bvh::Node& nb, const Aabb& theirBox) {
-        Triangle theirs[Bvh::kLeafSize];
-        Aabb theirBounds[Bvh::kLeafSize];
-        for (u32 j = 0; j < nb.count; ++j) {
-            theirs[j] = Transformed(other->HitTriangleAt(gb.bvh.Order()[nb.first + j]), otherToMine);
-            theirBounds[j].Grow(theirs[j].a);
-            theirBounds[j].Grow(theirs[j].b);
-            theirBounds[j].Grow(theirs[j].c);
-            theirBounds[j].Inflate(1e-5f);
+    // The other's triangles in this actor's space with their (slightly widened) bounds, each
+    // placed when a leaf test first needs it.
+    m_ContactTriangles.resize(gb.triangles.size());
+    m_ContactTriangleKnown.assign(gb.triangles.size(), 0);
+    auto theirTriangle = [&](u32 primitive) -> const ContactTriangle& {
+        ContactTriangle& t = m_ContactTriangles[primitive];
+        if (!m_ContactTriangleKnown[primitive]) {
+            t.triangle = Transformed(other->HitTriangleAt(primitive), otherToMine);
+            t.bounds = Aabb{};
+            t.bounds.Grow(t.triangle.a);
+            t.bounds.Grow(t.triangle.b);
+            t.bounds.Grow(t.triangle.c);
+            t.bounds.Inflate(1e-5f);
+            m_ContactTriangleKnown[primitive] = 1;
         }
+        return t;
+    };
+    auto testLeaves = [&](const Bvh::Node& na, const Bvh::Node& nb, const Aabb& theirBox) {
         for (u32 i = 0; i < na.count; ++i) {
             const u32 pa = ga.bvh.Order()[na.first + i];
             const s32 part = HitPartOf(pa);
             if (!improvesOn(PartRank(part))) {
                 continue;
             }
-            const Triangle ta = HitTriangleAt(pa);
-            Aabb mine;
-            mine.Grow(ta.a);
-            mine.Grow(ta.b);
-            mine.Grow(ta.c);
+            // The bounds of this actor's posed triangle, as the pose left them.
+            const Aabb& mine = m_TriangleBoxes[pa];
             if (!mine.Overlaps(theirBox)) {
                 continue;
             }
+            const Triangle ta = HitTriangleAt(pa);
             for (u32 j = 0; j < nb.count; ++j) {
+                const ContactTriangle& theirs = theirTriangle(gb.bvh.Order()[nb.first + j]);
                 Vector3D point;
-                if (mine.Overlaps(theirBounds[j]) && TriangleTriangle(ta, theirs[j], point)) {
+                if (mine.Overlaps(theirs.bounds) && TriangleTriangle(ta, theirs.triangle, point)) {
                     bestPart = part;
                     bestPoint = point;
                     break;
