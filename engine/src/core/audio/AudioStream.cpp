@@ -26,7 +26,7 @@ AudioStream::AudioStream(std::shared_ptr<Mixer> mixer, std::unique_ptr<IPcmDecod
 }
 
 // Decodes the whole sound into memory when it is short; the length then becomes what the
-// decoder really delivered. The decoder is kept but no longer read.
+// decoder really delivered. The decoder (and the file's bytes it holds) is let go.
 void AudioStream::CacheWholeSound(size_t limitBytes) {
     const size_t channels = size_t(m_Format.channels);
     if (m_nLength < 0 || u64(m_nLength) > limitBytes / (channels * sizeof(s16))) {
@@ -46,6 +46,7 @@ void AudioStream::CacheWholeSound(size_t limitBytes) {
     m_Pcm = std::move(pcm);
     m_nLength = frames;
     m_bInMemory = true;
+    m_pDecoder.reset();
 }
 
 AudioStream::~AudioStream() { m_pMixer->Remove(this); }
