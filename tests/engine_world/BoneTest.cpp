@@ -108,9 +108,12 @@ TEST_F(BoneChainTest, APoseRepeatedStaysAndEveryChangeIsSeen) {
     EXPECT_TRUE(actor->GetBoneWorldMatrix(first + kJoints) == bent);
     EXPECT_TRUE(HitsDown(end.x - 0.1f, end.z));
 
-    actor->GetBoneLocalMatrix(first + kJoints) = Matrix::GetTranslation(0, 0, 2.5f);
+    // The first bent joint straightened: the joints after it follow.
+    actor->GetBoneLocalMatrix(first + 1) = Matrix::GetTranslation(0, 0, 2.5f);
     actor->UpdateTransform();
     EXPECT_FALSE(actor->GetBoneWorldMatrix(first + kJoints) == bent);
+    EXPECT_TRUE(Near(actor->GetBoneWorldMatrix(first + kJoints).GetRow(2), {std::sin(3.14159265f * 3 / 8), 0,
+                                                                            std::cos(3.14159265f * 3 / 8)}));
 
     Bend();
     actor->SetTranslation({200, 0, 0});

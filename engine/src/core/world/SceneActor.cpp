@@ -36,37 +36,76 @@ void SceneActor::ResetTransform() {
 
 namespace {
 
-bool SameMatrices(const std::vector<Matrix>& a, const std::vector<Matrix>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Matrix)) == 0;
+bool SameBits(const Matrix& a, const Matrix& b) {
+    return std::memcmp(&a, &b, sizeof(Matrix)) == 0;
 }
 
 }  // namespace
 
-// An actor posed again exactly as before (the rails around the camera, a parked train) keeps
-// its bone matrices: they would come out the same to the bit.
+// The game poses an actor several times a frame, changing a few locals each time, and poses
+// many actors (the rails around the camera, a parked train) exactly as before. Only the bones
+// whose local or parent changed, and only the world matrices whose bone or placement changed,
+// are worked out again: the rest would come out the same to the bit.
 void SceneActor::UpdateTransform() {
     const Matrix world = m_Transform.GetMatrix();
     SampleAnimation(*m_pModel, m_nAnimation, m_fAnimationTime, m_Animated);
-    if (m_bPoseInputsKept && m_Animated.empty() && std::memcmp(&world, &m_World, sizeof(Matrix)) == 0 &&
-        SameMatrices(m_Locals, m_PoseLocals)) {
+    if (!m_Animated.empty()) {
+        PoseAnimated(world);
         return;
     }
+    const bool placed = !m_bPoseInputsKept || !SameBits(world, m_World);
+    const bool bent = m_bPoseInputsKept ? UpdateChangedBones() : UpdateAllBones();
+    if (!placed && !bent) {
+        return;
+    }
+    if (placed) {
+        m_World = world;
+        m_bInverseKnown = false;
+    }
+    for (size_t i = 0; i < m_ModelBones.size(); ++i) {
+        if (placed || m_BoneChanged[i]) {
+            m_BoneWorld[i] = m_ModelBones[i] * m_World;
+        }
+    }
+    ++m_nPoseSerial;
+}
+
+bool SceneActor::UpdateAllBones() {
+    ComputeModelBones(*m_pModel, m_Locals, m_ModelBones);
+    m_PoseLocals = m_Locals;
+    m_BoneChanged.assign(m_ModelBones.size(), 1);
+    m_bPoseInputsKept = true;
+    return true;
+}
+
+// The model matrices as ComputeModelBones makes them (local × parent's), for the changed bones only.
+bool SceneActor::UpdateChangedBones() {
+    const auto& bones = m_pModel->GetBones();
+    m_BoneChanged.assign(bones.size(), 0);
+    bool any = false;
+    for (s32 i : m_pModel->GetEvaluationOrder()) {
+        const s32 parent = bones[i].parent;
+        if (SameBits(m_Locals[i], m_PoseLocals[i]) && (parent < 0 || !m_BoneChanged[parent])) {
+            continue;
+        }
+        m_PoseLocals[i] = m_Locals[i];
+        m_ModelBones[i] = parent < 0 ? m_Locals[i] : m_Locals[i] * m_ModelBones[parent];
+        m_BoneChanged[i] = 1;
+        any = true;
+    }
+    return any;
+}
+
+void SceneActor::PoseAnimated(const Matrix& world) {
     m_World = world;
     m_bInverseKnown = false;
-    m_bPoseInputsKept = m_Animated.empty();
-    if (m_bPoseInputsKept) {
-        m_PoseLocals = m_Locals;
+    m_bPoseInputsKept = false;
+    m_Effective = m_Locals;
+    const auto& bones = m_pModel->GetBones();
+    for (const AnimatedBone& a : m_Animated) {
+        m_Effective[a.bone] = a.local * bones[a.bone].restInverse * m_Locals[a.bone];
     }
-    if (m_Animated.empty()) {
-        ComputeModelBones(*m_pModel, m_Locals, m_ModelBones);
-    } else {
-        m_Effective = m_Locals;
-        const auto& bones = m_pModel->GetBones();
-        for (const AnimatedBone& a : m_Animated) {
-            m_Effective[a.bone] = a.local * bones[a.bone].restInverse * m_Locals[a.bone];
-        }
-        ComputeModelBones(*m_pModel, m_Effective, m_ModelBones);
-    }
+    ComputeModelBones(*m_pModel, m_Effective, m_ModelBones);
     for (size_t i = 0; i < m_ModelBones.size(); ++i) {
         m_BoneWorld[i] = m_ModelBones[i] * m_World;
     }

@@ -108,9 +108,13 @@ private:
     ~SceneActor();
 
     void EnsurePosed();
+    bool UpdateAllBones();
+    bool UpdateChangedBones();
+    void PoseAnimated(const Matrix& world);
     // The inverse of the world matrix of the last UpdateTransform, worked out once per placement;
     // null when that matrix cannot be inverted.
     const Matrix* GetWorldInverse();
+    u32 NextContactStamp(size_t boxes, size_t triangles);
     Triangle HitTriangleAt(u32 primitive) const;
     s32 HitPartOf(u32 primitive) const;
     bool SegmentInModel(const Collision::CLine3D& segment, bool useHierarchy, cHitRecord* hit);
@@ -130,9 +134,11 @@ private:
     f32 m_fAnimationTime = 0;
     std::vector<AnimatedBone> m_Animated;
     std::vector<Matrix> m_Effective;
-    // What the last UpdateTransform posed from (kept when no animation played).
+    // The locals the model matrices were last made from (kept while no animation plays), and
+    // which bones the last UpdateTransform changed.
     bool m_bPoseInputsKept = false;
     std::vector<Matrix> m_PoseLocals;
+    std::vector<u8> m_BoneChanged;
     Matrix m_WorldInverse;
     bool m_bInverseKnown = false;
     bool m_bInvertible = false;
@@ -153,9 +159,10 @@ private:
         Aabb bounds;
     };
     std::vector<ContactTriangle> m_ContactTriangles;
-    std::vector<u8> m_ContactTriangleKnown;
+    std::vector<u32> m_ContactTriangleStamps;
     std::vector<Aabb> m_ContactBoxes;
-    std::vector<u8> m_ContactBoxKnown;
+    std::vector<u32> m_ContactBoxStamps;
+    u32 m_nContactStamp = 0;
     std::vector<std::pair<u32, u32>> m_ContactStack;
     s32 m_nCreateOption = 0;
     s32 m_nOptionA = 0;

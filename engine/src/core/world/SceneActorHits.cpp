@@ -209,39 +209,35 @@ bool SceneActor::HitTestActor(ISceneActor* otherActor) {
         return false;
     }
     const Matrix otherToMine = other->m_World * *inverse;
-    // The other's boxes in this actor's space, each worked out when the descent first reaches it.
+    if (!m_HitBoxes[0].Overlaps(TransformAabb(other->m_HitBoxes[0], otherToMine))) {
+        return false;
+    }
+    // The other's boxes and triangles in this actor's space are each worked out when the test
+    // first needs them; an entry stamped with this test's number is known.
+    const u32 stamp = NextContactStamp(other->m_HitBoxes.size(), gb.triangles.size());
     std::vector<Aabb>& otherBoxes = m_ContactBoxes;
-    std::vector<u8>& boxKnown = m_ContactBoxKnown;
-    otherBoxes.resize(other->m_HitBoxes.size());
-    boxKnown.assign(other->m_HitBoxes.size(), 0);
     auto theirBox = [&](u32 b) -> const Aabb& {
-        if (!boxKnown[b]) {
+        if (m_ContactBoxStamps[b] != stamp) {
             otherBoxes[b] = TransformAabb(other->m_HitBoxes[b], otherToMine);
-            boxKnown[b] = 1;
+            m_ContactBoxStamps[b] = stamp;
         }
         return otherBoxes[b];
     };
-    if (!m_HitBoxes[0].Overlaps(theirBox(0))) {
-        return false;
-    }
 
     s32 bestPart = -1;
     Vector3D bestPoint;
     auto improvesOn = [&](s32 rank) { return bestPart < 0 || rank < PartRank(bestPart); };
-    // The other's triangles in this actor's space with their (slightly widened) bounds, each
-    // placed when a leaf test first needs it.
-    m_ContactTriangles.resize(gb.triangles.size());
-    m_ContactTriangleKnown.assign(gb.triangles.size(), 0);
+    // The other's triangles with their (slightly widened) bounds.
     auto theirTriangle = [&](u32 primitive) -> const ContactTriangle& {
         ContactTriangle& t = m_ContactTriangles[primitive];
-        if (!m_ContactTriangleKnown[primitive]) {
+        if (m_ContactTriangleStamps[primitive] != stamp) {
             t.triangle = Transformed(other->HitTriangleAt(primitive), otherToMine);
             t.bounds = Aabb{};
             t.bounds.Grow(t.triangle.a);
             t.bounds.Grow(t.triangle.b);
             t.bounds.Grow(t.triangle.c);
             t.bounds.Inflate(1e-5f);
-            m_ContactTriangleKnown[primitive] = 1;
+            m_ContactTriangleStamps[primitive] = stamp;
         }
         return t;
     };
@@ -295,6 +291,20 @@ bool SceneActor::HitTestActor(ISceneActor* otherActor) {
     }
     m_Contact = {bestPart, bestPoint.TransformCoord(m_World)};
     return true;
+}
+
+// A new stamp for the scratch of one actor-against-actor test, sized for the other actor.
+u32 SceneActor::NextContactStamp(size_t boxes, size_t triangles) {
+    if (++m_nContactStamp == 0) {  // after four billion tests: forget every old stamp
+        m_ContactBoxStamps.assign(m_ContactBoxStamps.size(), 0);
+        m_ContactTriangleStamps.assign(m_ContactTriangleStamps.size(), 0);
+        m_nContactStamp = 1;
+    }
+    m_ContactBoxes.resize(boxes);
+    m_ContactBoxStamps.resize(boxes, 0);
+    m_ContactTriangles.resize(triangles);
+    m_ContactTriangleStamps.resize(triangles, 0);
+    return m_nContactStamp;
 }
 
 cContact SceneActor::GetContact() {
