@@ -98,6 +98,31 @@ TEST_F(BoneChainTest, SkinnedGeometryFollowsTheBentBones) {
     EXPECT_FALSE(HitsDown(end.x + 0.5f, end.z));    // and no further
 }
 
+// The race poses its rails again every frame, mostly exactly as before: the pose stays the same
+// to the bit, and any change (one local, or the placement alone) is seen, by the hit tests too.
+TEST_F(BoneChainTest, APoseRepeatedStaysAndEveryChangeIsSeen) {
+    Bend();
+    const Matrix bent = actor->GetBoneWorldMatrix(first + kJoints);
+    const Vector3D end = bent.GetTranslation();
+    Bend();
+    EXPECT_TRUE(actor->GetBoneWorldMatrix(first + kJoints) == bent);
+    EXPECT_TRUE(HitsDown(end.x - 0.1f, end.z));
+
+    // The first bent joint straightened: the joints after it follow.
+    actor->GetBoneLocalMatrix(first + 1) = Matrix::GetTranslation(0, 0, 2.5f);
+    actor->UpdateTransform();
+    EXPECT_FALSE(actor->GetBoneWorldMatrix(first + kJoints) == bent);
+    EXPECT_TRUE(Near(actor->GetBoneWorldMatrix(first + kJoints).GetRow(2), {std::sin(3.14159265f * 3 / 8), 0,
+                                                                            std::cos(3.14159265f * 3 / 8)}));
+
+    Bend();
+    actor->SetTranslation({200, 0, 0});
+    actor->UpdateTransform();
+    EXPECT_TRUE(Near(actor->GetBoneWorldMatrix(first + kJoints).GetTranslation(), {end.x + 100, 0, end.z}));
+    EXPECT_FALSE(HitsDown(end.x - 0.1f, end.z));
+    EXPECT_TRUE(HitsDown(end.x + 100 - 0.1f, end.z));
+}
+
 TEST_F(BoneChainTest, ResetTransformReturnsEveryLocalToTheRestPose) {
     std::vector<Matrix> rest;
     for (s32 b = 0; b < actor->GetBoneCount(); ++b) {

@@ -12,6 +12,12 @@
 // - JumpToBlock(i) moves playback to the start of block i with its full loop count; an index
 //   outside the list is ignored. It does not start a stopped stream.
 // - SetVolume 0..100 (default 100); IsPlaying is 1 until Stop or the end of the list.
+//
+// Cost follows what is heard. While the volume is 0 the stream moves through its blocks without
+// decoding (its length is known from the decoder); when it is heard again it plays on from
+// exactly the frame it would have reached, and its mix is the same to the bit. A short sound
+// (up to kPcmCacheBytes of PCM, e.g. a notch whine or the crossing bell) is decoded whole when
+// the stream is made and plays from memory; longer ones decode in chunks as they play.
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,7 +32,13 @@ namespace Engine::Audio {
 
 class AudioStream final : public RefCounted<IAudioStream>, public IMixSource {
 public:
-    AudioStream(std::shared_ptr<Mixer> mixer, std::unique_ptr<IPcmDecoder> decoder);
+    // Sounds whose whole PCM fits in this many bytes are decoded once when the stream is made.
+    static constexpr size_t kPcmCacheBytes = 512u << 10;
+
+    // `pcmCacheBytes` is the limit above (a test can make a stream decode as it plays, or keep
+    // a long one in memory).
+    AudioStream(std::shared_ptr<Mixer> mixer, std::unique_ptr<IPcmDecoder> decoder,
+                size_t pcmCacheBytes = kPcmCacheBytes);
     ~AudioStream() override;
 
     void PlayBlocks(const cStreamBlock* blocks, s32 count) override;
@@ -39,6 +51,8 @@ public:
     s32 IsPlaying() override;
 
     void MixInto(float* acc, s32 frames) override;
+    // True when the whole sound was decoded into memory when the stream was made.
+    bool IsInMemory() const { return m_bInMemory; }
 
 private:
     static constexpr s32 kChunkFrames = 2048;
@@ -49,9 +63,14 @@ private:
     void EnterBlock(size_t index);
     void LoadBlock(size_t index);
     void RestartStretch();
+    void CacheWholeSound(size_t limitBytes);
     bool PullFrame(float frame[2]);
     bool FetchFrame(float frame[2]);
+    bool FillChunk();
     bool FinishStretch();
+    s64 SkipFrames(s64 count);
+    void FillMissingFrames();
+    void ReadFrameAt(s64 position, float frame[2]);
     s64 SecondsToFrame(f32 seconds) const;
 
     std::shared_ptr<Mixer> m_pMixer;
@@ -73,10 +92,20 @@ private:
     bool m_bSeekPending = false;
     bool m_bSeekFailed = false;
 
+    // The frames at hand: m_pFrames[0 .. m_nChunkFrames) are source frames from the one at
+    // m_nPosition - m_nChunkPos on, read from m_Chunk (decoded) or m_Pcm (in memory).
     std::vector<s16> m_Chunk;
+    const s16* m_pFrames = nullptr;
     s32 m_nChunkFrames = 0;
     s32 m_nChunkPos = 0;
     LinearResampler m_Resampler;
+
+    // The whole sound when it is in memory; its length in frames when known (negative: unknown,
+    // then the stream always decodes, heard or not).
+    std::vector<s16> m_Pcm;
+    bool m_bInMemory = false;
+    s64 m_nLength = -1;
+    s64 m_LatestFrames[2] = {0, 0};  // source positions of the two latest frames skipped
 };
 
 }  // namespace Engine::Audio

@@ -87,7 +87,50 @@ void SoundEffect::MixInto(float* acc, s32 frames) {
     }
 }
 
+// Moves a silent channel on as mixing it would, then gives its resampler the frames it holds.
+void SoundEffect::SkipChannel(Channel& ch, s32 frames) {
+    auto skip = [&](s64 count) {
+        s64 moved = 0;
+        while (moved < count) {
+            if (ch.position >= m_nFrames) {
+                if (!ch.looped) {
+                    break;
+                }
+                ch.position = 0;
+            }
+            const s64 step = std::min(m_nFrames - ch.position, count - moved);
+            ch.latest[0] = step >= 2 ? ch.position + step - 2 : ch.latest[1];
+            ch.latest[1] = ch.position + step - 1;
+            ch.position += step;
+            moved += step;
+        }
+        return moved;
+    };
+    ch.resampler.Skip(frames, skip);
+    const s32 missing = ch.resampler.MissingFrames();
+    if (missing == 0) {
+        return;
+    }
+    const bool stereo = m_Format.channels == 2;
+    float values[2][2] = {};
+    for (s32 i = 2 - missing; i < 2; ++i) {
+        const s16* p = &m_Pcm[size_t(ch.latest[i]) * size_t(m_Format.channels)];
+        values[i][0] = p[0];
+        values[i][1] = stereo ? p[1] : p[0];
+    }
+    ch.resampler.FillMissing(values);
+}
+
 void SoundEffect::MixChannel(Channel& ch, float* acc, s32 frames) {
+    const float left = ch.gain * std::min(1.0f, 1.0f - ch.pan);
+    const float right = ch.gain * std::min(1.0f, 1.0f + ch.pan);
+    if (left == 0.0f && right == 0.0f) {
+        SkipChannel(ch, frames);
+        if (ch.resampler.IsDone()) {
+            ch.playing = false;
+        }
+        return;
+    }
     const bool stereo = m_Format.channels == 2;
     auto pull = [&](float frame[2]) {
         if (ch.position >= m_nFrames) {
@@ -102,8 +145,6 @@ void SoundEffect::MixChannel(Channel& ch, float* acc, s32 frames) {
         ++ch.position;
         return true;
     };
-    const float left = ch.gain * std::min(1.0f, 1.0f - ch.pan);
-    const float right = ch.gain * std::min(1.0f, 1.0f + ch.pan);
     ch.resampler.Render(acc, frames, left, right, pull);
     if (ch.resampler.IsDone()) {
         ch.playing = false;

@@ -10,6 +10,8 @@
 //   starts at once when idle, so its loudness is then governed by SetVolume alone. Mode 0 (the
 //   default) plays the sound once; switching to it lets the current pass finish.
 // Channels outside 0..count-1 are ignored.
+// A channel whose volume is 0 (a held loop nobody hears) moves on without mixing, and sounds
+// exactly as if it had been mixed all along once it is heard again.
 #include <mutex>
 #include <vector>
 
@@ -47,12 +49,14 @@ private:
         float gain = 1.0f;
         float pan = 0.0f;
         s64 position = 0;
+        s64 latest[2] = {0, 0};  // the two latest frames passed over in silence
         LinearResampler resampler;
     };
 
     Channel* FindChannel(s32 channel);
     void Start(Channel& ch);
     void MixChannel(Channel& ch, float* acc, s32 frames);
+    void SkipChannel(Channel& ch, s32 frames);
 
     std::shared_ptr<Mixer> m_pMixer;
     PcmFormat m_Format;

@@ -73,19 +73,60 @@ void StorePixel(const u8* src, u32 bytesPerPixel, u8* dst) {
     dst[3] = bytesPerPixel == 4 ? src[3] : 255;
 }
 
-// Reads the pixels in file order into `pixels` (RGBA, file order).
-bool ReadRaw(ByteCursor& in, size_t count, u32 bpp, std::vector<u8>& pixels, std::string& error) {
+// Where each pixel in file order goes in the picture: rows bottom-up unless the descriptor says
+// top-down, pixels left to right unless it says otherwise. The pixels land in place, so the
+// picture is written once and no second buffer is needed.
+class PixelPlacer {
+public:
+    PixelPlacer(const TgaHeader& h, u8* rgba)
+        : m_pRgba(rgba),
+          m_nWidth(h.width),
+          m_nHeight(h.height),
+          m_bTopDown((h.descriptor & 0x20) != 0),
+          m_bRightToLeft((h.descriptor & 0x10) != 0) {
+        StartRow();
+    }
+    // The place of the next pixel; called exactly once per pixel of the picture.
+    u8* Next() {
+        u8* p = m_pRow + (m_bRightToLeft ? m_nWidth - 1 - m_nColumn : m_nColumn) * 4;
+        if (++m_nColumn == m_nWidth) {
+            m_nColumn = 0;
+            ++m_nFileRow;
+            StartRow();
+        }
+        return p;
+    }
+
+private:
+    void StartRow() {
+        if (m_nFileRow < m_nHeight) {
+            const size_t row = m_bTopDown ? m_nFileRow : m_nHeight - 1 - m_nFileRow;
+            m_pRow = m_pRgba + row * m_nWidth * 4;
+        }
+    }
+
+    u8* m_pRgba;
+    size_t m_nWidth;
+    size_t m_nHeight;
+    bool m_bTopDown;
+    bool m_bRightToLeft;
+    size_t m_nFileRow = 0;
+    size_t m_nColumn = 0;
+    u8* m_pRow = nullptr;
+};
+
+bool ReadRaw(ByteCursor& in, size_t count, u32 bpp, PixelPlacer& place, std::string& error) {
     std::span<const u8> src = in.Take(count * bpp);
     if (src.empty()) {
         return Fail(error, "pixel data cut short");
     }
     for (size_t i = 0; i < count; ++i) {
-        StorePixel(src.data() + i * bpp, bpp, pixels.data() + i * 4);
+        StorePixel(src.data() + i * bpp, bpp, place.Next());
     }
     return true;
 }
 
-bool ReadRle(ByteCursor& in, size_t count, u32 bpp, std::vector<u8>& pixels, std::string& error) {
+bool ReadRle(ByteCursor& in, size_t count, u32 bpp, PixelPlacer& place, std::string& error) {
     // Every packet holds at most 128 pixels: a shorter input cannot fill the picture.
     if (in.Left() < (count + 127) / 128 * (1 + bpp)) {
         return Fail(error, "run-length data cut short");
@@ -106,7 +147,7 @@ bool ReadRle(ByteCursor& in, size_t count, u32 bpp, std::vector<u8>& pixels, std
                 return Fail(error, "run-length data cut short");
             }
             for (size_t i = 0; i < run; ++i) {
-                StorePixel(src.data(), bpp, pixels.data() + (done + i) * 4);
+                StorePixel(src.data(), bpp, place.Next());
             }
         } else {
             std::span<const u8> src = in.Take(run * bpp);
@@ -114,32 +155,12 @@ bool ReadRle(ByteCursor& in, size_t count, u32 bpp, std::vector<u8>& pixels, std
                 return Fail(error, "run-length data cut short");
             }
             for (size_t i = 0; i < run; ++i) {
-                StorePixel(src.data() + i * bpp, bpp, pixels.data() + (done + i) * 4);
+                StorePixel(src.data() + i * bpp, bpp, place.Next());
             }
         }
         done += run;
     }
     return true;
-}
-
-// Reorders file rows (bottom-up unless the descriptor says top-down; left-to-right unless
-// it says otherwise) into top-down, left-to-right rows.
-void Orient(const TgaHeader& h, const std::vector<u8>& filePixels, std::vector<u8>& out) {
-    const bool topDown = (h.descriptor & 0x20) != 0;
-    const bool rightToLeft = (h.descriptor & 0x10) != 0;
-    const size_t w = h.width;
-    for (size_t y = 0; y < h.height; ++y) {
-        const size_t srcRow = topDown ? y : h.height - 1 - y;
-        const u8* src = filePixels.data() + srcRow * w * 4;
-        u8* dst = out.data() + y * w * 4;
-        if (!rightToLeft) {
-            std::copy(src, src + w * 4, dst);
-            continue;
-        }
-        for (size_t x = 0; x < w; ++x) {
-            std::copy(src + (w - 1 - x) * 4, src + (w - x) * 4, dst + x * 4);
-        }
-    }
 }
 
 }  // namespace
@@ -165,17 +186,16 @@ bool DecodeTga(std::span<const u8> bytes, Image& out, std::string& error) {
     if (!rle && !in.Has(count * bpp)) {
         return Fail(error, "pixel data cut short");
     }
-    std::vector<u8> filePixels(count * 4);
-    if (!(rle ? ReadRle(in, count, bpp, filePixels, error) : ReadRaw(in, count, bpp, filePixels, error))) {
-        return false;
-    }
     Image image;
     image.width = h.width;
     image.height = h.height;
     image.hasAlpha = bpp == 4;
     image.isGrey = bpp == 1;
     image.rgba.resize(count * 4);
-    Orient(h, filePixels, image.rgba);
+    PixelPlacer place(h, image.rgba.data());
+    if (!(rle ? ReadRle(in, count, bpp, place, error) : ReadRaw(in, count, bpp, place, error))) {
+        return false;
+    }
     out = std::move(image);
     return true;
 }

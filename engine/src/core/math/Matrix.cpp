@@ -2,6 +2,7 @@
 #include "Engine/Math.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Engine::Math {
 namespace {
@@ -59,11 +60,8 @@ void Matrix::SetRow(int row, const Vector3D& v, f32 w) {
 }
 
 void Matrix::Identity() {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            m[r][c] = (r == c) ? 1.0f : 0.0f;
-        }
-    }
+    static constexpr f32 kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(m, kIdentity, sizeof(m));
 }
 
 void Matrix::Translation(f32 x, f32 y, f32 z) {
@@ -138,12 +136,21 @@ void Matrix::Multiply(const Matrix& other) {
     *this = *this * other;
 }
 
+// Row by row: each row of the product is the other's rows weighted by this row, summed in
+// the order 0, 1, 2, 3 (the same sums element by element, so the compiler can do a row at once).
 Matrix Matrix::operator*(const Matrix& o) const {
     Matrix r;
     for (int i = 0; i < 4; ++i) {
+        f32 row[4];
         for (int j = 0; j < 4; ++j) {
-            r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j] + m[i][3] * o.m[3][j];
+            row[j] = m[i][0] * o.m[0][j];
         }
+        for (int k = 1; k < 4; ++k) {
+            for (int j = 0; j < 4; ++j) {
+                row[j] += m[i][k] * o.m[k][j];
+            }
+        }
+        std::memcpy(r.m[i], row, sizeof(row));
     }
     return r;
 }

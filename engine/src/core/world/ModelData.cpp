@@ -30,11 +30,11 @@ bool ModelData::Finish(std::string& error) {
     m_nDrawnMeshes = s32(std::count_if(m_Meshes.begin(), m_Meshes.end(),
                                        [](const ModelMesh& m) { return m.collisionPart < 0; }));
 
-    std::vector<Matrix> locals(m_Bones.size());
+    m_RestLocals.resize(m_Bones.size());
     for (size_t i = 0; i < m_Bones.size(); ++i) {
-        locals[i] = m_Bones[i].rest;
+        m_RestLocals[i] = m_Bones[i].rest;
     }
-    ComputeModelBones(*this, locals, m_RestModelBones);
+    ComputeModelBones(*this, m_RestLocals, m_RestModelBones);
     BuildHitGeometry();
     return true;
 }

@@ -117,6 +117,8 @@ public:
     const std::vector<ModelAnimation>& GetAnimations() const { return m_Animations; }
     const HitGeometry& GetHitGeometry() const { return m_HitGeometry; }
     const std::vector<Matrix>& GetRestBoneMatrices() const { return m_RestModelBones; }
+    // Every bone's rest-pose local matrix, in bone order (what an actor's reset copies).
+    const std::vector<Matrix>& GetRestLocals() const { return m_RestLocals; }
     // The drawing backend's copy (drawing thread only).
     const BackendSlot& GetBackendSlot() const { return m_BackendSlot; }
 
@@ -139,6 +141,7 @@ private:
 
     std::vector<ModelBone> m_Bones;
     std::vector<s32> m_EvaluationOrder;
+    std::vector<Matrix> m_RestLocals;
     std::vector<Matrix> m_RestModelBones;  // model-space bone matrices of the rest pose
     std::vector<ModelMesh> m_Meshes;
     s32 m_nDrawnMeshes = 0;

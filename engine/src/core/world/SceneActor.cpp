@@ -1,6 +1,7 @@
 // Actor placement, bone pose and posed geometry. The hit tests live in SceneActorHits.cpp.
 #include "world/SceneActor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "world/Skinning.h"
@@ -10,11 +11,7 @@ namespace Engine::World {
 
 SceneActor::SceneActor(WorldScene* scene, ModelData* model) : m_pScene(scene), m_pModel(model) {
     m_pModel->AddRef();
-    const auto& bones = m_pModel->GetBones();
-    m_Locals.resize(bones.size());
-    for (size_t i = 0; i < bones.size(); ++i) {
-        m_Locals[i] = bones[i].rest;
-    }
+    m_Locals = m_pModel->GetRestLocals();
     m_ModelBones = m_pModel->GetRestBoneMatrices();
     m_BoneWorld = m_ModelBones;
     m_MeshVisible.assign(size_t(m_pModel->GetMeshCount()), true);
@@ -33,25 +30,82 @@ void SceneActor::Release() {
 
 void SceneActor::ResetTransform() {
     m_Transform.Reset();
-    const auto& bones = m_pModel->GetBones();
-    for (size_t i = 0; i < bones.size(); ++i) {
-        m_Locals[i] = bones[i].rest;
-    }
+    const std::vector<Matrix>& rest = m_pModel->GetRestLocals();
+    std::copy(rest.begin(), rest.end(), m_Locals.begin());
 }
 
+namespace {
+
+bool SameBits(const Matrix& a, const Matrix& b) {
+    return std::memcmp(&a, &b, sizeof(Matrix)) == 0;
+}
+
+}  // namespace
+
+// The game poses an actor several times a frame, changing a few locals each time, and poses
+// many actors (the rails around the camera, a parked train) exactly as before. Only the bones
+// whose local or parent changed, and only the world matrices whose bone or placement changed,
+// are worked out again: the rest would come out the same to the bit.
 void SceneActor::UpdateTransform() {
-    m_World = m_Transform.GetMatrix();
+    const Matrix world = m_Transform.GetMatrix();
     SampleAnimation(*m_pModel, m_nAnimation, m_fAnimationTime, m_Animated);
-    if (m_Animated.empty()) {
-        ComputeModelBones(*m_pModel, m_Locals, m_ModelBones);
-    } else {
-        m_Effective = m_Locals;
-        const auto& bones = m_pModel->GetBones();
-        for (const AnimatedBone& a : m_Animated) {
-            m_Effective[a.bone] = a.local * bones[a.bone].restInverse * m_Locals[a.bone];
-        }
-        ComputeModelBones(*m_pModel, m_Effective, m_ModelBones);
+    if (!m_Animated.empty()) {
+        PoseAnimated(world);
+        return;
     }
+    const bool placed = !m_bPoseInputsKept || !SameBits(world, m_World);
+    const bool bent = m_bPoseInputsKept ? UpdateChangedBones() : UpdateAllBones();
+    if (!placed && !bent) {
+        return;
+    }
+    if (placed) {
+        m_World = world;
+        m_bInverseKnown = false;
+    }
+    for (size_t i = 0; i < m_ModelBones.size(); ++i) {
+        if (placed || m_BoneChanged[i]) {
+            m_BoneWorld[i] = m_ModelBones[i] * m_World;
+        }
+    }
+    ++m_nPoseSerial;
+}
+
+bool SceneActor::UpdateAllBones() {
+    ComputeModelBones(*m_pModel, m_Locals, m_ModelBones);
+    m_PoseLocals = m_Locals;
+    m_BoneChanged.assign(m_ModelBones.size(), 1);
+    m_bPoseInputsKept = true;
+    return true;
+}
+
+// The model matrices as ComputeModelBones makes them (local × parent's), for the changed bones only.
+bool SceneActor::UpdateChangedBones() {
+    const auto& bones = m_pModel->GetBones();
+    m_BoneChanged.assign(bones.size(), 0);
+    bool any = false;
+    for (s32 i : m_pModel->GetEvaluationOrder()) {
+        const s32 parent = bones[i].parent;
+        if (SameBits(m_Locals[i], m_PoseLocals[i]) && (parent < 0 || !m_BoneChanged[parent])) {
+            continue;
+        }
+        m_PoseLocals[i] = m_Locals[i];
+        m_ModelBones[i] = parent < 0 ? m_Locals[i] : m_Locals[i] * m_ModelBones[parent];
+        m_BoneChanged[i] = 1;
+        any = true;
+    }
+    return any;
+}
+
+void SceneActor::PoseAnimated(const Matrix& world) {
+    m_World = world;
+    m_bInverseKnown = false;
+    m_bPoseInputsKept = false;
+    m_Effective = m_Locals;
+    const auto& bones = m_pModel->GetBones();
+    for (const AnimatedBone& a : m_Animated) {
+        m_Effective[a.bone] = a.local * bones[a.bone].restInverse * m_Locals[a.bone];
+    }
+    ComputeModelBones(*m_pModel, m_Effective, m_ModelBones);
     for (size_t i = 0; i < m_ModelBones.size(); ++i) {
         m_BoneWorld[i] = m_ModelBones[i] * m_World;
     }
@@ -190,6 +244,14 @@ void SceneActor::SetCreateOption(s32 value) {
     m_nCreateOption = value;
 }
 
+const Matrix* SceneActor::GetWorldInverse() {
+    if (!m_bInverseKnown) {
+        m_bInvertible = m_World.TryInverse(m_WorldInverse);
+        m_bInverseKnown = true;
+    }
+    return m_bInvertible ? &m_WorldInverse : nullptr;
+}
+
 void SceneActor::InitAfterCreate() {
     EnsurePosed();
 }
@@ -220,7 +282,8 @@ void SceneActor::EnsurePosed() {
         m_Posed[i].mirrored = PoseMirrors(meshes[i], m_ModelBones);
     }
     const HitGeometry& hit = m_pModel->GetHitGeometry();
-    std::vector<Aabb> bounds(hit.triangles.size());
+    std::vector<Aabb>& bounds = m_TriangleBoxes;
+    bounds.assign(hit.triangles.size(), Aabb{});
     for (size_t p = 0; p < hit.triangles.size(); ++p) {
         const Triangle tri = HitTriangleAt(u32(p));
         bounds[p].Grow(tri.a);

@@ -11,6 +11,7 @@
 // The actor's own getters (GetWorldMatrix, GetPosition, GetUpVector, GetRotationX/Y/Z) read the
 // placement as built so far; bone world matrices, drawing and the hit tests use the state of the
 // last UpdateTransform.
+#include <utility>
 #include <vector>
 
 #include "world/ActorTransform.h"
@@ -107,11 +108,18 @@ private:
     ~SceneActor();
 
     void EnsurePosed();
+    bool UpdateAllBones();
+    bool UpdateChangedBones();
+    void PoseAnimated(const Matrix& world);
+    // The inverse of the world matrix of the last UpdateTransform, worked out once per placement;
+    // null when that matrix cannot be inverted.
+    const Matrix* GetWorldInverse();
+    u32 NextContactStamp(size_t boxes, size_t triangles);
     Triangle HitTriangleAt(u32 primitive) const;
     s32 HitPartOf(u32 primitive) const;
     bool SegmentInModel(const Collision::CLine3D& segment, bool useHierarchy, cHitRecord* hit);
     void FillHitRecord(u32 primitive, const Collision::CLine3D& segment, f32 t, cHitRecord& hit) const;
-    bool BoxCandidates(const Collision::CBox& box, Aabb& modelBox) const;
+    bool BoxCandidates(const Collision::CBox& box, Aabb& modelBox);
 
     WorldScene* m_pScene;
     ModelData* m_pModel;
@@ -126,16 +134,36 @@ private:
     f32 m_fAnimationTime = 0;
     std::vector<AnimatedBone> m_Animated;
     std::vector<Matrix> m_Effective;
+    // The locals the model matrices were last made from (kept while no animation plays), and
+    // which bones the last UpdateTransform changed.
+    bool m_bPoseInputsKept = false;
+    std::vector<Matrix> m_PoseLocals;
+    std::vector<u8> m_BoneChanged;
+    Matrix m_WorldInverse;
+    bool m_bInverseKnown = false;
+    bool m_bInvertible = false;
 
     // Posed geometry and the hit tree's boxes for it.
     std::vector<PosedMesh> m_Posed;
     std::vector<Matrix> m_PosedBones;
     std::vector<Aabb> m_HitBoxes;
+    std::vector<Aabb> m_TriangleBoxes;  // each hit triangle's bounds in the posed geometry
     bool m_bPosed = false;
     u32 m_nPoseSerial = 1;
     u32 m_nPosedSerial = 0;
 
     cContact m_Contact{0, {}};
+    // Scratch of the actor-against-actor test, kept between calls.
+    struct ContactTriangle {
+        Triangle triangle;
+        Aabb bounds;
+    };
+    std::vector<ContactTriangle> m_ContactTriangles;
+    std::vector<u32> m_ContactTriangleStamps;
+    std::vector<Aabb> m_ContactBoxes;
+    std::vector<u32> m_ContactBoxStamps;
+    u32 m_nContactStamp = 0;
+    std::vector<std::pair<u32, u32>> m_ContactStack;
     s32 m_nCreateOption = 0;
     s32 m_nOptionA = 0;
 };

@@ -81,10 +81,11 @@ s32 SceneActor::HitPartOf(u32 primitive) const {
 bool SceneActor::SegmentInModel(const Collision::CLine3D& segment, bool useHierarchy, cHitRecord* hit) {
     EnsurePosed();
     const HitGeometry& geometry = m_pModel->GetHitGeometry();
-    Matrix inverse;
-    if (geometry.triangles.empty() || !m_World.TryInverse(inverse)) {
+    const Matrix* toModel = geometry.triangles.empty() ? nullptr : GetWorldInverse();
+    if (!toModel) {
         return false;
     }
+    const Matrix& inverse = *toModel;
     const Vector3D start = segment.m_Start.TransformCoord(inverse);
     const Vector3D dir = segment.m_End.TransformCoord(inverse) - start;
     f32 best = 2.0f;
@@ -154,13 +155,13 @@ bool SceneActor::HitTestLine(const Collision::CLine3D& line, cHitRecord* hit) {
     return SegmentInModel(line, true, hit);
 }
 
-bool SceneActor::BoxCandidates(const Collision::CBox& box, Aabb& modelBox) const {
-    Matrix inverse;
-    if (!m_World.TryInverse(inverse)) {
+bool SceneActor::BoxCandidates(const Collision::CBox& box, Aabb& modelBox) {
+    const Matrix* inverse = GetWorldInverse();
+    if (!inverse) {
         return false;
     }
     for (int k = 0; k < 8; ++k) {
-        modelBox.Grow(box.GetCorner(k).TransformCoord(inverse));
+        modelBox.Grow(box.GetCorner(k).TransformCoord(*inverse));
     }
     const Vector3D size = modelBox.max - modelBox.min;
     modelBox.Inflate(1e-5f * std::max({1.0f, size.x, size.y, size.z}));
@@ -203,49 +204,60 @@ bool SceneActor::HitTestActor(ISceneActor* otherActor) {
     other->EnsurePosed();
     const HitGeometry& ga = m_pModel->GetHitGeometry();
     const HitGeometry& gb = other->m_pModel->GetHitGeometry();
-    Matrix inverse;
-    if (ga.triangles.empty() || gb.triangles.empty() || !m_World.TryInverse(inverse)) {
+    const Matrix* inverse = ga.triangles.empty() || gb.triangles.empty() ? nullptr : GetWorldInverse();
+    if (!inverse) {
         return false;
     }
-    const Matrix otherToMine = other->m_World * inverse;
+    const Matrix otherToMine = other->m_World * *inverse;
     if (!m_HitBoxes[0].Overlaps(TransformAabb(other->m_HitBoxes[0], otherToMine))) {
         return false;
     }
-    std::vector<Aabb> otherBoxes(other->m_HitBoxes.size());
-    for (size_t i = 0; i < otherBoxes.size(); ++i) {
-        otherBoxes[i] = TransformAabb(other->m_HitBoxes[i], otherToMine);
-    }
+    // The other's boxes and triangles in this actor's space are each worked out when the test
+    // first needs them; an entry stamped with this test's number is known.
+    const u32 stamp = NextContactStamp(other->m_HitBoxes.size(), gb.triangles.size());
+    std::vector<Aabb>& otherBoxes = m_ContactBoxes;
+    auto theirBox = [&](u32 b) -> const Aabb& {
+        if (m_ContactBoxStamps[b] != stamp) {
+            otherBoxes[b] = TransformAabb(other->m_HitBoxes[b], otherToMine);
+            m_ContactBoxStamps[b] = stamp;
+        }
+        return otherBoxes[b];
+    };
 
     s32 bestPart = -1;
     Vector3D bestPoint;
     auto improvesOn = [&](s32 rank) { return bestPart < 0 || rank < PartRank(bestPart); };
-    auto testLeaves = [&](const Bvh::Node& na, const Bvh::Node& nb, const Aabb& theirBox) {
-        Triangle theirs[Bvh::kLeafSize];
-        Aabb theirBounds[Bvh::kLeafSize];
-        for (u32 j = 0; j < nb.count; ++j) {
-            theirs[j] = Transformed(other->HitTriangleAt(gb.bvh.Order()[nb.first + j]), otherToMine);
-            theirBounds[j].Grow(theirs[j].a);
-            theirBounds[j].Grow(theirs[j].b);
-            theirBounds[j].Grow(theirs[j].c);
-            theirBounds[j].Inflate(1e-5f);
+    // The other's triangles with their (slightly widened) bounds.
+    auto theirTriangle = [&](u32 primitive) -> const ContactTriangle& {
+        ContactTriangle& t = m_ContactTriangles[primitive];
+        if (m_ContactTriangleStamps[primitive] != stamp) {
+            t.triangle = Transformed(other->HitTriangleAt(primitive), otherToMine);
+            t.bounds = Aabb{};
+            t.bounds.Grow(t.triangle.a);
+            t.bounds.Grow(t.triangle.b);
+            t.bounds.Grow(t.triangle.c);
+            t.bounds.Inflate(1e-5f);
+            m_ContactTriangleStamps[primitive] = stamp;
         }
+        return t;
+    };
+    auto testLeaves = [&](const Bvh::Node& na, const Bvh::Node& nb, const Aabb& theirBox) {
         for (u32 i = 0; i < na.count; ++i) {
             const u32 pa = ga.bvh.Order()[na.first + i];
             const s32 part = HitPartOf(pa);
             if (!improvesOn(PartRank(part))) {
                 continue;
             }
-            const Triangle ta = HitTriangleAt(pa);
-            Aabb mine;
-            mine.Grow(ta.a);
-            mine.Grow(ta.b);
-            mine.Grow(ta.c);
+            // The bounds of this actor's posed triangle, as the pose left them.
+            const Aabb& mine = m_TriangleBoxes[pa];
             if (!mine.Overlaps(theirBox)) {
                 continue;
             }
+            const Triangle ta = HitTriangleAt(pa);
             for (u32 j = 0; j < nb.count; ++j) {
+                const ContactTriangle& theirs = theirTriangle(gb.bvh.Order()[nb.first + j]);
                 Vector3D point;
-                if (mine.Overlaps(theirBounds[j]) && TriangleTriangle(ta, theirs[j], point)) {
+                if (mine.Overlaps(theirs.bounds) && TriangleTriangle(ta, theirs.triangle, point)) {
                     bestPart = part;
                     bestPoint = point;
                     break;
@@ -254,11 +266,12 @@ bool SceneActor::HitTestActor(ISceneActor* otherActor) {
         }
     };
 
-    std::vector<std::pair<u32, u32>> stack{{0, 0}};
+    std::vector<std::pair<u32, u32>>& stack = m_ContactStack;
+    stack.assign(1, {0, 0});
     while (!stack.empty() && bestPart != 1) {
         const auto [a, b] = stack.back();
         stack.pop_back();
-        if (!improvesOn(ga.nodePartRank[a]) || !m_HitBoxes[a].Overlaps(otherBoxes[b])) {
+        if (!improvesOn(ga.nodePartRank[a]) || !m_HitBoxes[a].Overlaps(theirBox(b))) {
             continue;
         }
         const Bvh::Node& na = ga.bvh.Nodes()[a];
@@ -278,6 +291,20 @@ bool SceneActor::HitTestActor(ISceneActor* otherActor) {
     }
     m_Contact = {bestPart, bestPoint.TransformCoord(m_World)};
     return true;
+}
+
+// A new stamp for the scratch of one actor-against-actor test, sized for the other actor.
+u32 SceneActor::NextContactStamp(size_t boxes, size_t triangles) {
+    if (++m_nContactStamp == 0) {  // after four billion tests: forget every old stamp
+        m_ContactBoxStamps.assign(m_ContactBoxStamps.size(), 0);
+        m_ContactTriangleStamps.assign(m_ContactTriangleStamps.size(), 0);
+        m_nContactStamp = 1;
+    }
+    m_ContactBoxes.resize(boxes);
+    m_ContactBoxStamps.resize(boxes, 0);
+    m_ContactTriangles.resize(triangles);
+    m_ContactTriangleStamps.resize(triangles, 0);
+    return m_nContactStamp;
 }
 
 cContact SceneActor::GetContact() {
