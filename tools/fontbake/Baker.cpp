@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace FontBake {
@@ -34,6 +35,7 @@ struct FtFace {
 struct Rendered {
     Engine::GlyphRecord glyph;
     std::vector<u8> coverage;  // width × height
+    std::vector<u8> rim;       // with an outline: the glyph and its rim, width × height; else empty
 };
 
 s32 Round26(FT_Pos v) { return s32((v + 32) >> 6); }
@@ -63,6 +65,40 @@ bool RenderChar(FT_Face face, const CharEntry& entry, Rendered& out) {
     return true;
 }
 
+// Grows the glyph by `width` on every side: its coverage moves inward, and the rim is the
+// coverage spread over a disc of that radius (soft at its edge), so the rim surrounds every
+// stroke. The advance grows by both rims, so that a text's measured width holds the rims of its
+// first and last glyph (the line grows likewise, see BakeFont).
+void AddOutline(u32 width, Rendered& r) {
+    const s32 w0 = r.glyph.width, h0 = r.glyph.height, pad = s32(width);
+    const s32 w = w0 + 2 * pad, h = h0 + 2 * pad;
+    std::vector<u8> coverage(size_t(w) * size_t(h), 0), rim(size_t(w) * size_t(h), 0);
+    for (s32 y = 0; y < h0; ++y) {
+        for (s32 x = 0; x < w0; ++x) coverage[size_t(y + pad) * w + x + pad] = r.coverage[size_t(y) * w0 + x];
+    }
+    const f32 radius = f32(width);
+    for (s32 y = 0; y < h; ++y) {
+        for (s32 x = 0; x < w; ++x) {
+            f32 best = 0;
+            for (s32 dy = -pad - 1; dy <= pad + 1; ++dy) {
+                for (s32 dx = -pad - 1; dx <= pad + 1; ++dx) {
+                    const s32 sx = x + dx, sy = y + dy;
+                    if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                    const f32 reach = std::clamp(radius + 0.5f - std::sqrt(f32(dx * dx + dy * dy)), 0.0f, 1.0f);
+                    best = std::max(best, reach * f32(coverage[size_t(sy) * w + sx]));
+                }
+            }
+            rim[size_t(y) * w + x] = u8(std::lround(best));
+        }
+    }
+    r.coverage = std::move(coverage);
+    r.rim = std::move(rim);
+    r.glyph.width = u16(w);
+    r.glyph.height = u16(h);
+    r.glyph.offsetY = s16(r.glyph.offsetY - pad);
+    r.glyph.advance = u16(r.glyph.advance + 2 * pad);
+}
+
 // Moves glyph tops from the baseline to the line top, and applies fixed advances.
 void PlaceInLine(const BakeOptions& options, u16 ascent, std::vector<Rendered>& glyphs) {
     for (Rendered& r : glyphs) {
@@ -88,9 +124,10 @@ bool Pack(const BakeOptions& options, std::vector<Rendered>& glyphs, BakedFont& 
     auto newPage = [&]() {
         Engine::Image page;
         page.width = page.height = side;
-        page.isGrey = true;
+        page.isGrey = options.outline == 0;
+        page.hasAlpha = options.outline > 0;
         page.rgba.assign(size_t(side) * side * 4, 0);
-        for (size_t i = 3; i < page.rgba.size(); i += 4) {
+        for (size_t i = 3; page.isGrey && i < page.rgba.size(); i += 4) {
             page.rgba[i] = 255;
         }
         out.pages.push_back(std::move(page));
@@ -122,6 +159,11 @@ bool Pack(const BakeOptions& options, std::vector<Rendered>& glyphs, BakedFont& 
             for (u32 col = 0; col < w; ++col) {
                 u8* p = &page.rgba[(size_t(y + row) * side + x + col) * 4];
                 p[0] = p[1] = p[2] = r->coverage[size_t(row) * w + col];
+                if (!r->rim.empty()) {
+                    // White over the dark rim: the colour is the glyph's own coverage, so the
+                    // rim's texels stay black and smooth sampling never brightens its edge.
+                    p[3] = std::max(r->coverage[size_t(row) * w + col], r->rim[size_t(row) * w + col]);
+                }
             }
         }
         r->glyph.page = u16(out.pages.size() - 1);
@@ -137,7 +179,7 @@ bool Pack(const BakeOptions& options, std::vector<Rendered>& glyphs, BakedFont& 
 
 bool BakeFont(const BakeOptions& options, const std::vector<CharEntry>& chars, BakedFont& out, std::string& error) {
     out = {};
-    if (options.pixelSize == 0 || options.pixelSize > 1024 || options.pageSize < 16 ||
+    if (options.pixelSize == 0 || options.pixelSize > 1024 || options.outline > 16 || options.pageSize < 16 ||
         options.pageSize > Engine::kSffMaxPageSide) {
         error = "bad size or page size";
         return false;
@@ -160,13 +202,15 @@ bool BakeFont(const BakeOptions& options, const std::vector<CharEntry>& chars, B
                              ? s32((s64(face.face->ascender) * natural * 2 + face.face->units_per_EM) /
                                    (2 * s64(face.face->units_per_EM)))
                              : Round26(face.face->size->metrics.ascender);
-    const s32 lineHeight = options.lineHeight ? s32(options.lineHeight) : natural;
+    // An outline adds its width above and below every glyph.
+    const s32 lineHeight = options.lineHeight ? s32(options.lineHeight) : natural + 2 * s32(options.outline);
     const s32 ascent = std::clamp(ascender + (lineHeight - natural) / 2, 0, lineHeight);
 
     std::vector<Rendered> glyphs;
     for (const CharEntry& entry : chars) {
         Rendered r;
         if (RenderChar(face.face, entry, r)) {
+            if (options.outline > 0 && r.glyph.width > 0 && r.glyph.height > 0) AddOutline(options.outline, r);
             glyphs.push_back(std::move(r));
         }
     }
@@ -177,7 +221,10 @@ bool BakeFont(const BakeOptions& options, const std::vector<CharEntry>& chars, B
     Engine::FontData& data = out.data;
     data.baseSize = u16(options.pixelSize);
     data.lineHeight = u16(lineHeight);
-    data.ascent = u16(std::max(0, ascent));
+    // A text measures from its line's top to the baseline; an outlined font's texts measure
+    // their whole line, so that a caption drawn at its measured size keeps the rims below the
+    // baseline.
+    data.ascent = u16(options.outline > 0 ? lineHeight : std::max(0, ascent));
     data.pageCount = u16(out.pages.size());
     data.pageWidth = data.pageHeight = u16(options.pageSize);
     data.fallbackSingle = u16(options.fixedSingle ? options.fixedSingle : (options.pixelSize + 1) / 2);

@@ -19,11 +19,16 @@ struct BakeOptions {
     u32 fixedDouble = 0;
     // Line height (0: the pixel size, one em); extra height is shared above and below.
     u32 lineHeight = 0;
+    // Outline width in pixels (0: none). With an outline every glyph is white inside a dark rim
+    // of this width, and the pages carry colour and alpha instead of grey coverage, so the text
+    // reads over any background, white clouds included.
+    u32 outline = 0;
 };
 
 struct BakedFont {
     Engine::FontData data;
-    std::vector<Engine::Image> pages;  // grey: coverage in red, green and blue
+    std::vector<Engine::Image> pages;  // grey: coverage in red, green and blue; with an outline,
+                                       // colour (white glyph, dark rim) with alpha
 };
 
 bool BakeFont(const BakeOptions& options, const std::vector<CharEntry>& chars, BakedFont& out, std::string& error);

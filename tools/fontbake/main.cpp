@@ -1,10 +1,11 @@
 // fontbake: bakes a bitmap font (".sff" plus TGA pages) from a TTF.
 //
 //   fontbake --ttf FILE --size PX --out DIR/Name.sff [--charset ascii|kana|jis] [--chars UTF8FILE]
-//            [--page-size PX] [--fixed SINGLE,DOUBLE] [--line-height PX]
+//            [--page-size PX] [--fixed SINGLE,DOUBLE] [--line-height PX] [--outline PX]
 //
 // The pages are written beside the font as Name_0.tga, Name_1.tga, ...: 8-bit grey, run-length
-// encoded, coverage as the grey value. The system font is baked with
+// encoded, coverage as the grey value; with --outline, 32-bit colour with alpha (white glyphs in a
+// dark rim of that many pixels). The system font is baked with
 //   --size 12 --fixed 7,13 --line-height 14
 // so that its metrics are the fixed ones the engine lays system text out with.
 #include <cstdio>
@@ -29,7 +30,8 @@ int Usage(const char* why) {
     std::fprintf(stderr, "fontbake: %s\n", why);
     std::fprintf(stderr,
                  "usage: fontbake --ttf FILE --size PX --out DIR/Name.sff [--charset ascii|kana|jis]\n"
-                 "                [--chars UTF8FILE] [--page-size PX] [--fixed SINGLE,DOUBLE] [--line-height PX]\n");
+                 "                [--chars UTF8FILE] [--page-size PX] [--fixed SINGLE,DOUBLE] [--line-height PX]\n"
+                 "                [--outline PX]\n");
     return 2;
 }
 
@@ -60,6 +62,8 @@ bool ParseArgs(int argc, char** argv, Args& args) {
             args.charsFile = value;
         } else if (key == "--page-size") {
             ok = ParseNumber(value, args.bake.pageSize);
+        } else if (key == "--outline") {
+            ok = ParseNumber(value, args.bake.outline);
         } else if (key == "--line-height") {
             ok = ParseNumber(value, args.bake.lineHeight);
         } else if (key == "--fixed") {
@@ -114,7 +118,7 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < font.pages.size(); ++i) {
         const std::string page = Engine::PageFileName(args.out, u32(i), "tga");
-        if (!WriteFile(page, Engine::EncodeTga(font.pages[i], Engine::TgaKind::Grey8, true))) {
+        if (!WriteFile(page, Engine::EncodeTga(font.pages[i], font.pages[i].isGrey ? Engine::TgaKind::Grey8 : Engine::TgaKind::Rgba32, true))) {
             std::fprintf(stderr, "fontbake: cannot write %s\n", page.c_str());
             return 1;
         }

@@ -29,6 +29,17 @@ std::vector<u8> Coverage(const Image& image) {
     return alpha;
 }
 
+// A page with an alpha channel whose glyphs are not plain white (an outlined font: white glyphs
+// in a dark rim) keeps its colours; a grey or white page is coverage that the text's colour tints.
+bool HasOwnColours(const Image& image) {
+    if (!image.hasAlpha || image.isGrey) return false;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        const u8* p = &image.rgba[i];
+        if (p[3] != 0 && (p[0] != 255 || p[1] != 255 || p[2] != 255)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<FontFace> MakeFontFace(FontData data, std::vector<Image> pages, const std::string& label,
@@ -46,8 +57,12 @@ std::unique_ptr<FontFace> MakeFontFace(FontData data, std::vector<Image> pages, 
     }
     std::vector<Texture*> textures;
     for (size_t i = 0; i < pages.size(); ++i) {
-        textures.push_back(Texture::FromAlpha(PageFileName(label, u32(i), pageExt), pages[i].width,
-                                              pages[i].height, Coverage(pages[i])));
+        const std::string name = PageFileName(label, u32(i), pageExt);
+        if (HasOwnColours(pages[i])) {
+            textures.push_back(Texture::FromImage(name, std::move(pages[i]), TextureOptions{}));
+        } else {
+            textures.push_back(Texture::FromAlpha(name, pages[i].width, pages[i].height, Coverage(pages[i])));
+        }
     }
     return std::make_unique<FontFace>(std::move(data), std::move(textures));
 }
