@@ -210,7 +210,7 @@ BENCHMARK(BM_DialogLayoutRead8KiB)->Unit(benchmark::kMicrosecond);
 // ---- the demo program in a window ----
 
 // The mouse rests over the list, whose parts then repaint every frame.
-std::string MouseOverTheList(unsigned) { return "10 mouse 130 200\n"; }
+std::string MouseOverTheList(unsigned) { return "10 mouse 130 260\n"; }
 
 void BM_WindowDialogDemoFrames(benchmark::State& state) {
     MeasureOnBuiltPacks(state, 120, 1320, WindowProgram{"vant_dialog_demo", {}, &MouseOverTheList});

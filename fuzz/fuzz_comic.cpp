@@ -5,6 +5,7 @@
 #include "Core/ComicCodes.h"
 #include "Core/ComicScriptFile.h"
 #include "Core/cResRequest.h"
+#include "vant/cVant_Mgr.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     COMIC_DATA script;
     try {
         ComicScriptFile::Load(&files, 0, 1, &script, &sink);
+        cVant_Mgr::RequestComicResources(&script, &sink);
         // What the runner reads of every command stays within what the command carries.
         for (s32 i = 0; i < script.GetCommandCount(); ++i) {
             const COMIC_CMD* command = script.GetCommand(i);

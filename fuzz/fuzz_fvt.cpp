@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "FuzzBytesFile.h"
-#include "Core/CutInFile.h"
+#include "Core/cFVT.h"
 #include "Core/cFileBytes.h"
+#include "vant/cVant_Mgr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InstallFatalThrow();
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cFVTItem item;
     try {
         bytes.Load(&file, "001.fvt");
-        CutInFile::Read(bytes, &item);
+        cVant_Mgr::ReadCutInFile(&item, bytes);
         if (item.GetText()) (void)std::strlen(item.GetText());
     } catch (const FatalStop&) {
     }

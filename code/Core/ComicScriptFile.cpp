@@ -6,7 +6,6 @@
 #include "Core/Assert.h"
 #include "Core/ComicCodes.h"
 #include "Core/cFileBytes.h"
-#include "Core/cResRequest.h"
 
 namespace {
 
@@ -92,7 +91,6 @@ void Load(Engine::IFileAccess* files, s32 runner, s32 number, COMIC_DATA* data, 
     bytes.Load(file, fileName);
     file->Release();
     Read(bytes, runner, number, data, sink);
-    RequestResources(data, sink);
     files->Release();
 }
 
@@ -111,22 +109,6 @@ void Read(cFileBytes& bytes, s32 runner, s32 number, COMIC_DATA* data, cComicLoa
     ReadSoundEffects(bytes, data);
     ReadMusic(bytes, data);
     ReadCommands(bytes, data, sink);
-}
-
-void RequestResources(COMIC_DATA* data, cComicLoadSink* sink) {
-    cRenderParam param;
-    param.SetKind(1);
-    for (s32 i = 0; i < data->GetTextureCount(); ++i) {
-        sink->PushRequest(new cResRequest(kFolder, data->GetTextureName(i), param, data->GetTextureSlot(i)));
-    }
-    for (s32 i = 0; i < data->GetSoundEffectCount(); ++i) {
-        SE_INFO* sound = data->GetSoundEffect(i);
-        sink->PushRequest(new cResRequest(kFolder, sound->m_pName, &sound->m_pSound, data->GetSoundEffectChannels(i)));
-    }
-    for (s32 i = 0; i < data->GetBgmCount(); ++i) {
-        cBgmPlayer* music = data->GetBgm(i);
-        sink->PushRequest(new cResRequest(kMusicFolder, music->GetName(), music->GetStreamSlot()));
-    }
 }
 
 }  // namespace ComicScriptFile

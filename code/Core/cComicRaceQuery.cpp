@@ -122,7 +122,9 @@ void cComicRaceQuery::SetEventCamera(cCameraState* camera, s32 index, s32 camera
 void cComicRaceQuery::RestoreCameraDefaults(cCameraState* camera) { camera->RestoreDefaults(); }
 
 void cComicRaceQuery::StartCameraTween(cCameraState* camera, s32 k, f32 target, f32 time, s32 easing) {
-    camera->m_Tween[k].Start(easing, target, time);
+    static void (cCameraState::*const kStart[4])(f32, f32, s32) = {
+        &cCameraState::StartTween0, &cCameraState::StartTween1, &cCameraState::StartTween2, &cCameraState::StartTween3};
+    (camera->*kStart[k & 3])(target, time, easing);
 }
 
 void cComicRaceQuery::ChangeTrackLeft(cVant_Train* train, s32 car, u32 option) { train->ChangeTrackLeft(car, s32(option)); }

@@ -43,6 +43,8 @@ public:
     const char* GetDisplayText() const { return m_szDisplay; }
     s32 GetRevealed() const { return m_nRevealed; }
     f32 GetScroll() const { return m_ScrollOffset.y; }
+    const Rect2D<f32>& GetBox() const { return m_Box; }
+    cPointF GetTextOffset() const { return m_TextOffset; }
 
 private:
     void Reset();

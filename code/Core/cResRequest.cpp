@@ -78,9 +78,9 @@ cResRequest::cResRequest(const char* folder, const char* file, Engine::ISoundEff
 }
 
 cResRequest::cResRequest(const char* folder, const char* file, const cRenderParam& param,
-                         Engine::ISoundEffect** out) {
+                         Engine::ISoundEffect** out, s32 channels) {
     Clear(kKindSound, folder, file, param);
-    m_nArgs[0] = 1;
+    m_nArgs[0] = channels;
     m_ppSound = out;
     ClearOut(out);
 }

@@ -34,10 +34,11 @@ public:
     cResRequest(const char* folder, const char* file, Engine::ITexture** out);
     // Model (kind 2).
     cResRequest(const char* folder, const char* file, const cRenderParam& param, Engine::IModelData** out);
-    // Sound effect (kind 3) on `channels` channels; with a render setting it has one channel
-    // (a cut-in voice plays on channel 0 only).
+    // Sound effect (kind 3) on `channels` channels; with a render setting and no count it has
+    // one channel (a cut-in voice plays on channel 0 only).
     cResRequest(const char* folder, const char* file, Engine::ISoundEffect** out, s32 channels);
-    cResRequest(const char* folder, const char* file, const cRenderParam& param, Engine::ISoundEffect** out);
+    cResRequest(const char* folder, const char* file, const cRenderParam& param, Engine::ISoundEffect** out,
+                s32 channels = 1);
     // Streamed sound (kind 4).
     cResRequest(const char* folder, const char* file, Engine::IAudioStream** out);
     cResRequest(const char* folder, const char* file, const cRenderParam& param, Engine::IAudioStream** out);

@@ -179,9 +179,17 @@ public:
     f32 GetRailBank(s32 rail, s32 lanePoint, f32 t);
     // Moves from the world point `from` (standing at the rail position) `distance` along the
     // lane, forward or, for a negative distance, backward: the position of the segment where
-    // it stops, the point and the bank there. Always true.
+    // it stops, the point and the bank there. True unless the walk hook refuses.
     bool MoveRailPos(const Engine::Math::Vector3D& from, s32 rail, s32 lanePoint, f32 distance, cRailPos* outPos,
                      Engine::Math::Vector3D* outPoint, f32* outBank);
+    // Tools and tests may refuse lane walks, to see what the walks' callers do with a refusal (the
+    // walks themselves always arrive somewhere): the hook is asked before every MoveRailPos, and
+    // false makes that walk answer false without moving. Null removes it.
+    using RailWalkHook = bool (*)(void* context);
+    void SetRailWalkHook(RailWalkHook hook, void* context) {
+        m_pfnRailWalkHook = hook;
+        m_pRailWalkContext = context;
+    }
     bool MoveRailPosForward(const Engine::Math::Vector3D& from, s32 rail, s32 lanePoint, f32 distance, cRailPos* outPos,
                             Engine::Math::Vector3D* outPoint, f32* outBank);
     bool MoveRailPosBackward(const Engine::Math::Vector3D& from, s32 rail, s32 lanePoint, f32 distance, cRailPos* outPos,
@@ -263,4 +271,6 @@ private:
     s32 m_nSnowCount;
     // The course build's marks of the rails on the predecessor chain being followed.
     std::vector<u8> m_AttachMarks;
+    RailWalkHook m_pfnRailWalkHook = nullptr;
+    void* m_pRailWalkContext = nullptr;
 };

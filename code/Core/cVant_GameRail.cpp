@@ -112,6 +112,9 @@ f32 cVant_Game::GetRailBank(s32 rail, s32 lanePoint, f32 t) {
 bool cVant_Game::MoveRailPos(const Vector3D& from, s32 rail, s32 lanePoint, f32 distance, cRailPos* outPos,
                              Vector3D* outPoint, f32* outBank) {
     VANT_ASSERT(rail >= 0 && lanePoint >= 0, kBadParameter);
+    if (m_pfnRailWalkHook && !m_pfnRailWalkHook(m_pRailWalkContext)) {
+        return false;
+    }
     if (distance < 0.0f) {
         return MoveRailPosBackward(from, rail, lanePoint, -distance, outPos, outPoint, outBank);
     }

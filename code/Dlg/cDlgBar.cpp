@@ -126,20 +126,26 @@ cDlgBar::~cDlgBar() {
     ReleasePart(m_pGraphic);
 }
 
+// The field tells the window of its new text; the bar follows the value the field now holds.
 void cDlgBar::SetBarValue(s32, s32 value) {
-    if (m_pValue) m_pValue->SetValue(kValueId, value);
+    if (!m_pValue) return;
+    m_pValue->SetValue(kValueId, value);
+    OnValue(m_pValue->GetValue(kValueId));
 }
 
 s32 cDlgBar::GetBarValue(s32) { return m_pValue ? m_pValue->GetValue(kValueId) : 0; }
 
 void cDlgBar::SetBarMax(s32, s32 value) {
-    if (m_pMax) m_pMax->SetValue(kMaxId, value);
+    if (!m_pMax) return;
+    m_pMax->SetValue(kMaxId, value);
+    OnMax(m_pMax->GetValue(kMaxId));
 }
 
 s32 cDlgBar::GetBarMax(s32) { return m_pMax ? m_pMax->GetValue(kMaxId) : 0; }
 
-// The fields report every change of their texts, whoever made it; the graphic reports the value
-// under the cursor, which goes through the value field and its limits.
+// The fields report what is typed into them; the graphic reports the value under the cursor,
+// which goes through the value field and its limits, so a reported value never exceeds the
+// maximum.
 void cDlgBar::OnNotify(s32 id, s32 code, s32 p1, s32, f32, f32) {
     if (id == kValueId && code == kDlgCodeValue) {
         OnValue(p1);
@@ -147,6 +153,7 @@ void cDlgBar::OnNotify(s32 id, s32 code, s32 p1, s32, f32, f32) {
         OnMax(p1);
     } else if (id == kGraphicId && code == kDlgCodeBarDrag && m_pValue) {
         m_pValue->SetValue(kValueId, p1);
+        OnValue(m_pValue->GetValue(kValueId));
     }
 }
 
@@ -164,6 +171,7 @@ void cDlgBar::OnMax(s32 max) {
     if (!m_pValue) return;
     m_pValue->SetRange(kValueId, max, 0);
     m_pValue->SetValue(kValueId, m_pValue->GetValue(kValueId));
+    OnValue(m_pValue->GetValue(kValueId));
 }
 
 void cDlgBar::Report(s32 code, s32 value) {

@@ -47,7 +47,8 @@ public:
     void OnNotify(s32 id, s32 code, s32 p1, s32 p2, f32 f1, f32 f2) override;
     s32 Update() override;
     void Draw() override;
-    // Through the fields; the bar follows what the fields report.
+    // Through the fields, which tell the window of their new text; the bar then follows the
+    // value its field holds (its limits, the graphic, codes 25 and 26).
     void SetBarMax(s32 id, s32 value) override;
     s32 GetBarMax(s32 id) override;
     void SetBarValue(s32 id, s32 value) override;

@@ -205,13 +205,15 @@ void cDlgEdit::FormatFloat(bool keepDecimal) {
     for (s32 i = 3; i > keep && decimals[i] == '0'; --i) decimals[i] = '\0';
 }
 
-// Code 10 with the new and the old text's values. A bar's field tells the bar, which reports to
-// the window in its own name; the window learns from the handled bit either way.
-void cDlgEdit::NotifyValueChange(const char* oldText) {
+// Code 10 with the new and the old text's values, to the window. Only what is typed into a
+// focused field of a value bar goes to the bar, which reports to the window in its own name;
+// a value set from outside and the reformat of an empty field go to the window like any box's.
+// The window learns from the handled bit either way.
+void cDlgEdit::NotifyValueChange(const char* oldText, bool typed) {
     m_bRedraw = 1;
     cDialogBase* window = GetWindow();
     if (window) window->SetFlags(kDlgMouseTaken, true);
-    cDialogBase* receiver = m_Type == kDlgTypeBarField ? FindParentByType(kDlgTypeBar) : window;
+    cDialogBase* receiver = typed && m_Type == kDlgTypeBarField ? FindParentByType(kDlgTypeBar) : window;
     if (!receiver) return;
     if (IsFloatBox()) {
         receiver->OnNotify(m_Id, kDlgCodeValue, 0, 0, ParseFloat(m_szText), ParseFloat(oldText));
@@ -282,7 +284,7 @@ void cDlgEdit::FollowProcessor(ImeProc* ime) {
     ReformatNumber();
     BeginEdit();
     m_CaretOffset.x = f32(CaretX(ime));
-    if (std::strcmp(m_szText, old) != 0) NotifyValueChange(old);
+    if (std::strcmp(m_szText, old) != 0) NotifyValueChange(old, true);
 }
 
 void cDlgEdit::StepByWheel() {

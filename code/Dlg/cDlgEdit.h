@@ -65,8 +65,9 @@ private:
     void ClampValue();
     void WriteInt();
     s32 CaretX(ImeProc* ime) const;
-    // Code 10 with the new and old text's values, to the window or, from a bar's field, the bar.
-    void NotifyValueChange(const char* oldText);
+    // Code 10 with the new and old text's values, to the window; what is typed into a focused
+    // field of a value bar goes to the bar instead.
+    void NotifyValueChange(const char* oldText, bool typed = false);
     void DrawFocused(Engine::IRenderer* renderer, ImeProc* ime, s32 left, s32 compositionWidth);
     Rect2D<s32> ClearOutside(Engine::IRenderer* renderer);
     void RepaintWidgetsUnder(const Rect2D<s32>& area);

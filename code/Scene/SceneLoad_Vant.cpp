@@ -64,6 +64,7 @@ void CSceneLoad_Vant::Prepare(s32 target) {
             break;
         case kSceneBattle:
             // The battle loads its own data once it runs.
+            m_pGameMgr->OnLoadDone();
             break;
         default:
             PrepareRace(m_pGameMgr, GetApp());

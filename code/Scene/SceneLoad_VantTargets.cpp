@@ -1,6 +1,5 @@
 // The scenes the game loading scene hands over to, and the race build it runs for the race
-// and the title's demo race. A target whose scene is not yet in the game stops with a message
-// naming it.
+// and the title's demo race.
 #include <new>
 
 #include "Application.h"

@@ -107,7 +107,7 @@ CSceneVant_Select::CSceneVant_Select(CApplication* app)
     CreateMusic();
     CreateBackground();
     SetState(kStateLoading);
-    m_nSubState = kSubStart;
+    SetSubState(kSubStart);
 }
 
 void CSceneVant_Select::CreateMusic() {
@@ -182,7 +182,7 @@ s32 CSceneVant_Select::Update() {
             }
             StartScene();
             m_pTitleMenu->Start();
-            m_nSubState = kSubTitleMenu;
+            SetSubState(kSubTitleMenu);
             SetState(kStateFadeIn);
             UpdateSelect();
             break;
@@ -222,7 +222,7 @@ void CSceneVant_Select::UpdateSelect() {
     if (m_pPadConfig) {
         m_pPadConfig->Update(1.0f);
         if (m_nSubState == kSubPadConfig && m_pPadConfig->IsClosed()) {
-            m_nSubState = kSubTitleMenu;
+            SetSubState(kSubTitleMenu);
             m_pTitleMenu->Activate();
         }
     }
@@ -236,7 +236,7 @@ void CSceneVant_Select::UpdateSelect() {
         case kSubBackToMenu:
             if (!IsFading()) {
                 StartFadeIn();
-                m_nSubState = kSubTitleMenu;
+                SetSubState(kSubTitleMenu);
                 m_pTitleMenu->SlideIn();
             }
             break;
@@ -281,18 +281,18 @@ void CSceneVant_Select::OnTitleMenuResult() {
             }
             m_pTitleMenu->SlideOut();
             m_pTitleMenu->ClearResult();
-            m_nSubState = kSubPrepare;
+            SetSubState(kSubPrepare);
             StartFadeOut(kBlack);
             break;
         case kMenuPadConfig:
             m_pTitleMenu->ClearResult();
             m_pPadConfig->Open();
-            m_nSubState = kSubPadConfig;
+            SetSubState(kSubPadConfig);
             break;
         case cTitleMenu::kResultCancel:
             m_bBackToTitle = 1;
             m_pBgm->FadeOut(kMusicFadeFrames);
-            m_nSubState = kSubLeaving;
+            SetSubState(kSubLeaving);
             SetState(kStateLeaving);
             StartFadeOut(kBlack);
             m_pTitleMenu->ClearResult();
@@ -312,15 +312,15 @@ void CSceneVant_Select::PrepareSelectors() {
     switch (m_pGameMgr->GetGameKind()) {
         case kKindStory:
             m_pStorySel->Start();
-            m_nSubState = kSubStory;
+            SetSubState(kSubStory);
             break;
         case kKindVersus:
             m_pCharSel->Start();
-            m_nSubState = kSubCharacters;
+            SetSubState(kSubCharacters);
             break;
         case kKindCourseMode:
             m_pCauseSel->Start();
-            m_nSubState = kSubCourse;
+            SetSubState(kSubCourse);
             break;
         default:
             VANT_FATAL("エラー");
@@ -389,7 +389,7 @@ void CSceneVant_Select::DecideStory() {
         StartRace();
     } else if (m_pGameMgr->IsModeOpen(story) || story == kStoryAlwaysChoosing) {
         // The player chooses the train of train 0.
-        m_nSubState = kSubCharacters;
+        SetSubState(kSubCharacters);
         m_pCharSel->Start();
     } else {
         StartRace();
@@ -401,7 +401,7 @@ void CSceneVant_Select::StepVersus() {
         if (!m_pCharSel->IsEnd()) return;
         if (!m_pCharSel->IsCancelled()) {
             m_pCauseSel->Start();
-            m_nSubState = kSubCourse;
+            SetSubState(kSubCourse);
         } else {
             m_pCharSel->HideAll();
             BackToMenu();
@@ -410,7 +410,7 @@ void CSceneVant_Select::StepVersus() {
         if (!m_pCauseSel->IsEnd()) return;
         if (m_pCauseSel->IsCancelled()) {
             // Back to the characters, without a fade.
-            m_nSubState = kSubCharacters;
+            SetSubState(kSubCharacters);
             m_pCharSel->Start();
             return;
         }
@@ -445,14 +445,14 @@ void CSceneVant_Select::StepCourseMode() {
 
 void CSceneVant_Select::StartRace() {
     m_pBgm->FadeOut(kMusicFadeFrames);
-    m_nSubState = kSubLeaving;
+    SetSubState(kSubLeaving);
     SetState(kStateLeaving);
     StartFadeOut(kWhite);
 }
 
 void CSceneVant_Select::BackToMenu() {
     StartFadeOut(kBlack);
-    m_nSubState = kSubBackToMenu;
+    SetSubState(kSubBackToMenu);
 }
 
 // ---- drawing ----

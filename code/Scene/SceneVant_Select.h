@@ -61,6 +61,7 @@ public:
     s32 GetSceneId() override { return kSceneSelect; }
 
     s32 GetSubState() const { return m_nSubState; }
+    void SetSubState(s32 state) { m_nSubState = state; }
     bool IsBackToTitle() const { return m_bBackToTitle != 0; }
     cTitleMenu* GetTitleMenu() { return m_pTitleMenu; }
     cStorySel* GetStorySel() { return m_pStorySel; }

@@ -21,6 +21,7 @@
 #include "vant/TrainState.h"
 #include "vant/cOP.h"
 #include "vant/cVant_Mgr.h"
+#include "vant/cVant_Train.h"
 
 namespace {
 
@@ -245,14 +246,17 @@ void CSceneVant_Title::Draw3() {
     m_pGameMgr->GetGameObjMgr()->Draw2D(renderer);
 }
 
+// The head rails of the demo race's three trains on view 0's session.
 void CSceneVant_Title::PrintDebugInfo() {
     const cCameraState* camera = m_pGameMgr->GetCameraState(0);
     const cCarRailPos* car = m_pGameMgr->GetTrainState(0)->GetCarRailPos(0);
+    cVant_Game* game = m_pSceneView->m_pGame;
     GetRenderer()->PrintDebugText(5, 225, cArgbColor(255, 0, 0, 255),
                                   "CamPos:( %3.2f %3.2f %3.2f )\n\t\tCamTage:( %3.2f %3.2f %3.2f )\n\t\tTrain0-0Pos:( %3.2f "
                                   "%3.2f %3.2f )\n\t\tTrack-1Pos:( %3.2f %3.2f %3.2f )\n\t\tRail:%d %d %d",
                                   camera->m_Eye.x, camera->m_Eye.y, camera->m_Eye.z, camera->m_LookAt.x, camera->m_LookAt.y,
                                   camera->m_LookAt.z, car->m_Position.x, car->m_Position.y, car->m_Position.z,
                                   car->m_Bogie[0].m_Position.x, car->m_Bogie[0].m_Position.y, car->m_Bogie[0].m_Position.z,
-                                  -1, -1, -1);
+                                  game->GetTrain(0)->GetHeadRail(), game->GetTrain(1)->GetHeadRail(),
+                                  game->GetTrain(2)->GetHeadRail());
 }

@@ -153,6 +153,9 @@ public:
     // Puts the multiplier back to 1.0 at once, unless it stands at exactly 0.0 (stopped) or
     // already heads for 1.0.
     void RestoreFactor();
+    // The distance between this car's rear coupler and the next car's front one, as the
+    // formation's coupler pass measured it.
+    void SetCouplerGap(f32 gap) { m_JointLen = gap; }
 
     bool IsDerailed() const { return TestFlag(kCarFlagDerailed); }
 

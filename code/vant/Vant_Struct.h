@@ -251,7 +251,12 @@ public:
         m_nMode = m_nSavedMode;
         m_nSubMode = m_nSavedSubMode;
     }
-    void StartTween(s32 i, f32 target, f32 time, s32 type) { m_Tween[i & 3].Start(type, target, time); }
+    // The script-driven tweens: 0 pushes the head car's camera points, 1..3 turn them about
+    // x, y and z; each starts from its current value.
+    void StartTween0(f32 target, f32 time, s32 type) { m_Tween[0].Start(type, target, time); }
+    void StartTween1(f32 target, f32 time, s32 type) { m_Tween[1].Start(type, target, time); }
+    void StartTween2(f32 target, f32 time, s32 type) { m_Tween[2].Start(type, target, time); }
+    void StartTween3(f32 target, f32 time, s32 type) { m_Tween[3].Start(type, target, time); }
     // Eye and look-at point; the angles (pitch, yaw, 0) follow from the direction between them.
     void SetVectors(const Engine::Math::Vector3D& eye, const Engine::Math::Vector3D& lookAt);
     void SetVectors(f32 eyeX, f32 eyeY, f32 eyeZ, f32 atX, f32 atY, f32 atZ) {

@@ -4,14 +4,13 @@
 
 #include "Core/Assert.h"
 #include "Core/cScene3D.h"
+#include "vant/CarPose.h"
 #include "vant/CarState.h"
 
 namespace {
 
 using Engine::Math::Matrix;
 using Engine::Math::Vector3D;
-
-s32 DegreesToAngle(f32 degrees) { return s32(degrees * 65536.0f / 360.0f); }
 
 Matrix Rotation(void (Matrix::*rotate)(s32), s32 angle) {
     Matrix m;
@@ -87,7 +86,7 @@ void cLensFlear::Update(f32 dt, f32 level) {
         m_pAngles[i] = m_pAngles[i - 1];
     }
     m_pMatrices[0] = m_pCarActor->GetBoneWorldMatrix(m_Bone);
-    const s32 yaw = m_pCarActor->GetRotationY() - DegreesToAngle(m_pCarState->m_TurnYaw.GetValue());
+    const s32 yaw = m_pCarActor->GetRotationY() - carpose::DegreesToAngle(m_pCarState->m_TurnYaw.GetValue());
     m_pAngles[0] = Vector3D(f32(m_pCarActor->GetRotationX()), f32(yaw), f32(m_pCarActor->GetRotationZ()));
     if (!m_bFilled) {
         // The car stands where it was placed only after the trail was made: the first pose

@@ -124,21 +124,18 @@ void cTrainCar::Create(s32 view, s32 car, cVant_Mgr* manager, cScene3D* scene, E
     UpdatePose(nullptr, 1.0f);
 }
 
-// Every bone the car code relies on, checked once here rather than found missing mid-race.
+// The bones the car needs in every frame, checked once here rather than found missing
+// mid-race. Bones needed only in some situations are checked where they are first needed: the
+// front camera's look point in camera mode 11, the wheel sides while drifting, the derail
+// bone while derailed; the bogie centre and TRACK0 by the placement, the couplers by the
+// coupling of the car behind (a last car needs no rear coupler, a head car no front one).
 void cTrainCar::CheckModelBones(Engine::IModelData*) {
     const cFormationInfo* info = GetFormationInfo();
-    const char* bodyName = Named(m_pKindInfo != nullptr ? m_pKindInfo->m_pBodyModel : nullptr);
-    const char* bogieName = Named(info->m_pBogieModel);
-    for (const char* name : {"F_JOINT", "B_JOINT"}) {
-        if (m_pBodyActor->FindBone(name) < 0) MissingBone(name, bodyName);
-    }
-    if (GetBogieCount() > 1) {
-        RequireBone(m_pBodyActor, kBoneTrack0, bodyName);
-        RequireBone(m_pBodyActor, kBoneTrack1, bodyName);
-    }
+    const char* bodyName = BodyModelName();
+    if (GetBogieCount() > 1) RequireBone(m_pBodyActor, kBoneTrack1, bodyName);
     if (m_CarNo == 0) {
         for (s32 slot : {kBoneTop, kBoneC00Pos, kBoneC01Pos, kBoneC02Pos, kBoneCenterCam, kBoneCenterCamDir,
-                         kBoneFrontCamDir, kBonePointLight}) {
+                         kBonePointLight}) {
             RequireBone(m_pBodyActor, slot, bodyName);
         }
     }
@@ -148,19 +145,26 @@ void cTrainCar::CheckModelBones(Engine::IModelData*) {
         for (s32 k = 0; k < info->m_TailLampCount && k < kCarTailLampMax; ++k) {
             char name[16];
             std::snprintf(name, sizeof(name), "TAIL%02d", k);
-            if (m_pBodyActor->FindBone(name) < 0) MissingBone(name, bodyName);
+            FindRequiredBone(m_pBodyActor, name, bodyName);
         }
     }
-    for (s32 b = 0; b < GetBogieCount(); ++b) {
-        for (s32 slot : {kBoneNCenter, kBoneLw, kBoneRw, kBoneOutBone}) RequireBone(m_pBogieActor[b], slot + b, bogieName);
-    }
-    for (s32 slot : {kBoneOut, kBoneFireR00, kBoneFireR01}) RequireBone(m_pBogieActor[0], slot, bogieName);
+    for (s32 slot : {kBoneOut, kBoneFireR00, kBoneFireR01}) RequireBone(m_pBogieActor[0], slot, BogieModelName());
     if (Bone(m_pDriftActor, kBoneNl) >= 0) {
         for (s32 slot : {kBoneNr, kBoneNl2, kBoneNr2}) RequireBone(m_pDriftActor, slot, kDriftModelName);
     }
     // The derail marker's probe reads its bones 1 and 2.
     if (m_pDerailActor->GetBoneCount() < 3) MissingBone("1, 2", kDerailModelName);
 }
+
+s32 cTrainCar::FindRequiredBone(Engine::ISceneActor* actor, const char* name, const char* model) {
+    const s32 bone = actor->FindBone(name);
+    if (bone < 0) MissingBone(name, model);
+    return bone;
+}
+
+const char* cTrainCar::BodyModelName() const { return Named(m_pKindInfo != nullptr ? m_pKindInfo->m_pBodyModel : nullptr); }
+
+const char* cTrainCar::BogieModelName() const { return Named(GetFormationInfo()->m_pBogieModel); }
 
 s32 cTrainCar::Bone(Engine::ISceneActor* actor, s32 slot) {
     s32* cached = GetState()->GetBoneSlot(slot);

@@ -47,6 +47,14 @@ public:
     // Bogie i of the car; a bogie the car does not have is fatal.
     Engine::ISceneActor* GetBogieActor(s32 i);
     Engine::ISceneActor* GetDriftActor() const { return m_pDriftActor; }
+    // The drift marker put on bogie `bogie` (its bones then give the track change's probe).
+    void PlaceDriftActor(s32 bogie);
+    // The world matrix of a drift-marker bone beside bogie 0 or 1, as the pose pass kept it;
+    // any other bogie is fatal.
+    Engine::Math::Matrix GetDriftBoneNL(s32 bogie);
+    Engine::Math::Matrix GetDriftBoneNR(s32 bogie);
+    Engine::Math::Matrix GetDriftBoneNL2(s32 bogie);
+    Engine::Math::Matrix GetDriftBoneNR2(s32 bogie);
     Engine::ISceneActor* GetDerailActor() const { return m_pDerailActor; }
     cFormationInfo* GetFormationInfo() const;
     s32 GetBogieCount() const;
@@ -125,8 +133,13 @@ private:
     // The cached index, or a fatal error naming the bone and the model's part when absent.
     s32 RequireBone(Engine::ISceneActor* actor, s32 slot, const char* part);
     void CheckModelBones(Engine::IModelData* extra);
+    // The names the messages of a missing bone give for the body and the bogie model.
+    const char* BodyModelName() const;
+    const char* BogieModelName() const;
+    // A bone found by name, or a fatal error naming the bone and the model when absent.
+    static s32 FindRequiredBone(Engine::ISceneActor* actor, const char* name, const char* model);
     void MultiplyBone(Engine::ISceneActor* actor, s32 bone, const Engine::Math::Matrix& m);
-    void PlaceDriftActor(s32 bogie);
+    Engine::Math::Matrix GetDriftBone(s32 slot, s32 bogie);
     void WalkRails(const Engine::Math::Vector3D& from, cRailPos at, f32 distance, cRailPos* outPos,
                    Engine::Math::Vector3D* outPoint, f32* outBank, const char* error);
     void MoveTrace(s32 bogie);

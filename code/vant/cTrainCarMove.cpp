@@ -87,8 +87,8 @@ void cTrainCar::PlaceAt(Vector3D point, const cRailPos* railPos, f32 bank) {
     s->m_RearGain = 1.0f;
     s->m_CouplerGain = 1.0f;
     ISceneActor* bogie0 = m_pBogieActor[0];
-    const s32 r0 = RequireBone(bogie0, kBoneFireR00, "bogie");
-    const s32 r1 = RequireBone(bogie0, kBoneFireR01, "bogie");
+    const s32 r0 = RequireBone(bogie0, kBoneFireR00, BogieModelName());
+    const s32 r1 = RequireBone(bogie0, kBoneFireR01, BogieModelName());
     m_pKindInfo->SetAxleSpacing(
         std::fabs(bogie0->GetBoneLocalMatrix(r0).GetTranslation().z - bogie0->GetBoneLocalMatrix(r1).GetTranslation().z));
     SetFront(&s->m_Track[0].m_Bogie[0], point, *railPos, bank);
@@ -97,7 +97,7 @@ void cTrainCar::PlaceAt(Vector3D point, const cRailPos* railPos, f32 bank) {
     if (GetBogieCount() > 1) {
         const s32 track0 = Bone(m_pBodyActor, kBoneTrack0);
         VANT_ASSERT(track0 >= 0, "NULLがありません");
-        const s32 track1 = RequireBone(m_pBodyActor, kBoneTrack1, "body");
+        const s32 track1 = RequireBone(m_pBodyActor, kBoneTrack1, BodyModelName());
         const Matrix& local0 = m_pBodyActor->GetBoneLocalMatrix(track0);
         const Matrix& local1 = m_pBodyActor->GetBoneLocalMatrix(track1);
         s->m_BogieMatrix[kMatTrack0Pos] = local0;
@@ -127,9 +127,9 @@ void cTrainCar::PlaceOnRailPos(cRailPos railPos) {
 void cTrainCar::PlaceBehind(const cTrainCar* ahead) {
     if (!IsMainView()) return;
     cTrainCar* front = const_cast<cTrainCar*>(ahead);
-    const s32 bJoint = front->m_pBodyActor->FindBone("B_JOINT");
-    const s32 fJoint = m_pBodyActor->FindBone("F_JOINT");
-    VANT_ASSERT(bJoint >= 0 && fJoint >= 0, kNoStart);
+    // The couplers are needed first here.
+    const s32 bJoint = FindRequiredBone(front->m_pBodyActor, "B_JOINT", front->BodyModelName());
+    const s32 fJoint = FindRequiredBone(m_pBodyActor, "F_JOINT", BodyModelName());
     const f32 bj = front->m_pBodyActor->GetBoneLocalMatrix(bJoint).GetTranslation().z;
     const f32 fj = m_pBodyActor->GetBoneLocalMatrix(fJoint).GetTranslation().z;
     const cBogieTrack& lead = front->GetState()->m_Track[0].m_Bogie[0];

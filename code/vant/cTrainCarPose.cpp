@@ -104,10 +104,9 @@ void cTrainCar::PoseCameraBones() {
         const s32 c02 = Bone(body, kBoneC02Pos);
         if (c02 >= 0) body->GetBoneLocalMatrix(c02).Translation(0.0f, 0.0f, kCabPushZ);
     } else if (camera->m_nMode == 11) {
-        for (s32 slot : {kBoneCenterCamDir, kBoneFrontCamDir}) {
-            const s32 bone = Bone(body, slot);
-            if (bone >= 0) ApplyCameraRotation(&body->GetBoneLocalMatrix(bone));
-        }
+        // The front camera's look point is needed only here: a head car may lack it until then.
+        ApplyCameraRotation(&body->GetBoneLocalMatrix(RequireBone(body, kBoneCenterCamDir, BodyModelName())));
+        ApplyCameraRotation(&body->GetBoneLocalMatrix(RequireBone(body, kBoneFrontCamDir, BodyModelName())));
         for (s32 slot : {kBoneCenterCam, kBoneC02Pos}) {
             const s32 bone = Bone(body, slot);
             if (bone >= 0) body->GetBoneLocalMatrix(bone).Translation(0.0f, 0.0f, camera->m_Tween[0].GetValue());
@@ -265,6 +264,16 @@ void cTrainCar::PlaceDriftActor(s32 bogie) {
     m_pDriftActor->UpdateTransform();
 }
 
+Matrix cTrainCar::GetDriftBone(s32 slot, s32 bogie) {
+    VANT_ASSERT(bogie >= 0 && bogie < 2, "エラー");
+    return GetState()->m_DriftMatrix[slot][bogie];
+}
+
+Matrix cTrainCar::GetDriftBoneNL(s32 bogie) { return GetDriftBone(0, bogie); }
+Matrix cTrainCar::GetDriftBoneNR(s32 bogie) { return GetDriftBone(1, bogie); }
+Matrix cTrainCar::GetDriftBoneNL2(s32 bogie) { return GetDriftBone(2, bogie); }
+Matrix cTrainCar::GetDriftBoneNR2(s32 bogie) { return GetDriftBone(3, bogie); }
+
 void cTrainCar::PoseBogies(f32) {
     cCarState* s = GetState();
     const f32 v = s->GetVisualDriftAngle();
@@ -273,11 +282,12 @@ void cTrainCar::PoseBogies(f32) {
         const cBogieTrack& bogie = s->m_Track[0].m_Bogie[b];
         actor->ResetTransform();
         PlaceActor(actor, bogie.m_Center, bogie.m_Angles);
-        if (v > 0.0f) MultiplyBone(actor, Bone(actor, kBoneLw + b), RotZ(-v));
-        if (v < 0.0f) MultiplyBone(actor, Bone(actor, kBoneRw + b), RotZ(-v));
+        // The wheel sides and the derail bone are needed only while drifting or derailed.
+        if (v > 0.0f) MultiplyBone(actor, RequireBone(actor, kBoneLw + b, BogieModelName()), RotZ(-v));
+        if (v < 0.0f) MultiplyBone(actor, RequireBone(actor, kBoneRw + b, BogieModelName()), RotZ(-v));
         if (s->IsDerailed()) {
             const Vector3D slide = s->GetDerailSlide();
-            MultiplyBone(actor, Bone(actor, kBoneOutBone + b), Trans(slide.x, slide.y, 0.0f));
+            MultiplyBone(actor, RequireBone(actor, kBoneOutBone + b, BogieModelName()), Trans(slide.x, slide.y, 0.0f));
         }
         actor->Rotate6(RadiansToAngle(bogie.m_Angles.z));
         if (GetBogieCount() < 2) MultiplyBone(actor, Bone(actor, kBoneTrackDir), RotY(s->m_TurnYaw.GetValue()));

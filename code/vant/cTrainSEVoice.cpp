@@ -44,8 +44,12 @@ Engine::ISoundEffect* cTrainSEVoice::GetEffect() const {
 
 Engine::IAudioStream* cTrainSEVoice::GetStream() const {
     VANT_ASSERT(m_pOwner != nullptr, "ポインタがNULLです");
-    return m_pOwner->GetTrainStreamSlot(m_nTrain, m_nSound)->m_pStream;
+    return *m_pOwner->GetTrainStream(m_nTrain, m_nSound);
 }
+
+cStreamBlock* cTrainSEVoice::Blocks() const { return m_pOwner->GetTrainStreamBlocks(m_nTrain, m_nSound); }
+
+s8 cTrainSEVoice::BlockCount() const { return m_pOwner->GetTrainStreamBlockCount(m_nTrain, m_nSound); }
 
 void cTrainSEVoice::Setup(s32 sound, s32 train) {
     SetIds(sound, train);
@@ -55,12 +59,11 @@ void cTrainSEVoice::Setup(s32 sound, s32 train) {
         }
         return;
     }
-    cTrainStream* slot = m_pOwner->GetTrainStreamSlot(m_nTrain, m_nSound);
-    if (slot->m_pStream) {
+    if (Engine::IAudioStream* stream = GetStream()) {
         // Handing the list over starts the stream: the running sound, the bridge and the
         // crossing bell play from here on, heard only through their loudness.
-        slot->m_pStream->SetBlocks(slot->m_pBlock, slot->m_nBlockCount);
-        slot->m_pStream->SetVolume(m_Volume.GetValue());
+        stream->SetBlocks(Blocks(), BlockCount());
+        stream->SetVolume(m_Volume.GetValue());
     }
 }
 
@@ -74,10 +77,9 @@ void cTrainSEVoice::Stop() {
 
 void cTrainSEVoice::StartSound() {
     if (m_bStream) {
-        cTrainStream* slot = m_pOwner->GetTrainStreamSlot(m_nTrain, m_nSound);
-        if (slot->m_pStream) {
-            slot->m_pStream->PlayBlocks(slot->m_pBlock, slot->m_nBlockCount);
-            slot->m_pStream->SetVolume(m_Volume.GetValue());
+        if (Engine::IAudioStream* stream = GetStream()) {
+            stream->PlayBlocks(Blocks(), BlockCount());
+            stream->SetVolume(m_Volume.GetValue());
         }
     } else if (Engine::ISoundEffect* effect = GetEffect()) {
         effect->Play(m_nTrain, 0);
@@ -173,9 +175,6 @@ void cTrainSEVoice::FadeTo(f32 level, f32 time) {
 
 void cTrainSEVoice::JumpToBlock(s32 block) {
     VANT_ASSERT(m_bStream, "ストリームファイルではありません");
-    cTrainStream* slot = m_pOwner->GetTrainStreamSlot(m_nTrain, m_nSound);
-    VANT_ASSERT(block >= 0 && block < slot->m_nBlockCount, "ブロック数をオーバーしています");
-    if (slot->m_pStream) {
-        slot->m_pStream->JumpToBlock(block);
-    }
+    VANT_ASSERT(block >= 0 && block < BlockCount(), "ブロック数をオーバーしています");
+    if (Engine::IAudioStream* stream = GetStream()) stream->JumpToBlock(block);
 }

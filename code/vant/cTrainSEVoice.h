@@ -59,11 +59,15 @@ public:
     f32 GetVolume() const { return m_Volume.GetValue(); }
     f32 GetScale() const { return m_fScale; }
     const Engine::Math::Vector3D& GetSource() const { return m_vSource; }
+    const Engine::Math::Vector3D& GetListener() const { return m_vListener; }
 
 private:
     // The voice's engine sound; null until the resource loader has made it.
     Engine::ISoundEffect* GetEffect() const;
     Engine::IAudioStream* GetStream() const;
+    // The play blocks of the voice's stream and their count.
+    cStreamBlock* Blocks() const;
+    s8 BlockCount() const;
     // Starts the sound from its beginning at the current loudness.
     void StartSound();
     void SetPlatformVolume(f32 volume);

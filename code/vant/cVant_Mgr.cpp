@@ -424,6 +424,16 @@ cTrainStream* cVant_Mgr::GetTrainStreamSlot(s32 train, s32 stream) {
     return &m_pTrainStream[train * kStreamsPerTrain + stream];
 }
 
+Engine::IAudioStream** cVant_Mgr::GetTrainStream(s32 train, s32 stream) {
+    return &GetTrainStreamSlot(train, stream)->m_pStream;
+}
+
+cStreamBlock* cVant_Mgr::GetTrainStreamBlocks(s32 train, s32 stream) { return GetTrainStreamSlot(train, stream)->m_pBlock; }
+
+s8 cVant_Mgr::GetTrainStreamBlockCount(s32 train, s32 stream) {
+    return GetTrainStreamSlot(train, stream)->m_nBlockCount;
+}
+
 // ---- sounds ----
 
 Engine::ISoundEffect** cVant_Mgr::GetSoundSlot(s32 slot) {

@@ -19,6 +19,10 @@ class cTrainSoundTap;
 class cCPUTrain;
 class cComicScriptMgr;
 class COMIC_DATA;
+class cComicLoadSink;
+class cFVT;
+class cFVTItem;
+class cFileBytes;
 class cPlayerInput;
 class cGameObjMgr;
 class cSkyDoom;
@@ -173,6 +177,8 @@ public:
     void RequestRaceResources();
     // The course music and the race sound effects 4..11 on one channel per train.
     void RequestRaceSounds(CResourceManager* loader);
+    // The battle's loading is done: nothing to prepare.
+    void OnLoadDone() {}
     // Waits for an idle loader, then frees everything of the race; safe to call again.
     void EndRace();
     // Both views: kind 0 and a reset camera.
@@ -250,6 +256,10 @@ public:
     Engine::IModelData** GetTailLampModel(s32 train, s32 k);
     // Entry train × 9 + stream of the race's stream table.
     cTrainStream* GetTrainStreamSlot(s32 train, s32 stream);
+    // The entry's stream (the address its load request fills), its play blocks and their count.
+    Engine::IAudioStream** GetTrainStream(s32 train, s32 stream);
+    cStreamBlock* GetTrainStreamBlocks(s32 train, s32 stream);
+    s8 GetTrainStreamBlockCount(s32 train, s32 stream);
 
     // ---- sounds ----
     u8 IsSystemSoundQueued() const { return m_bSystemSoundQueued; }
@@ -387,8 +397,22 @@ public:
     // Reads "Comic%03d.bin" into the runner's data and queues its pictures, sounds and music.
     void LoadComic(s32 runner, s32 number);
     COMIC_DATA* GetComicData(s32 runner);
-    // Builds the cut-in list of the loaded scripts, reads its files and queues faces and voices.
+    // Builds the cut-in list of the loaded scripts (through the comic script manager), reads its
+    // files and queues faces and voices.
     void LoadCutIns();
+    // The steps of the comic loads. They take the file access, the list and the request sink
+    // they work on, so the readers run the same way without a running game.
+    // The pictures (kind 1, "Vant/Comic"), sound effects (kind 3) and music (kind 4, "Vant/BGM")
+    // of a loaded script, in that order, each into the record's own slot.
+    static void RequestComicResources(COMIC_DATA* data, cComicLoadSink* sink);
+    // The file "%03d.fvt" of every item of the list from "Vant/Comic", in item order; a file
+    // that does not open or lacks the signature stops with "ファイルが開けませんでした".
+    static void LoadCutInFiles(Engine::IFileAccess* files, cFVT* list);
+    // One cut-in file's bytes (signature first) into its item.
+    static void ReadCutInFile(cFVTItem* item, cFileBytes& reader);
+    // A picture request "FACE%03d.bmp" for every item with a face (0 or above) and a sound
+    // request "VO%04d.wav" for every item with a voice, in item order.
+    static void RequestCutInResources(cFVT* list, cComicLoadSink* sink);
 
 private:
     void CreateInputRecords();
@@ -398,6 +422,10 @@ private:
     void ReleaseLampSlots();
     void ReleaseTrainStreams();
     void ReleaseTrainStates();
+    // The race's model, image and stream slots and the course music.
+    void ReleaseRaceSlots();
+    // The race's sound effects, slots 4..11.
+    void ReleaseRaceSounds();
     void ReleaseComicScripts();
     void DestroyComicScriptMgr();
     void ReleaseFormationTable();

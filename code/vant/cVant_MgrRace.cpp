@@ -173,14 +173,14 @@ void cVant_Mgr::RequestTrainResources(s32 i) {
         PushImage(NameOrEmpty(info->m_pTailLamp[k].m_pPictureB), GetTrainTableD(i, k));
         PushModel(NameOrEmpty(info->GetTailLampModel(k)), GetTailLampModel(i, k));
     }
-    PushStream(NameOrEmpty(info->m_pRunStream), &GetTrainStreamSlot(i, 0)->m_pStream);
-    PushStream("Bridge_Run.ogg", &GetTrainStreamSlot(i, 7)->m_pStream);
-    PushStream("humikiri.ogg", &GetTrainStreamSlot(i, 8)->m_pStream);
-    PushStream(NameOrEmpty(info->m_pStream1), &GetTrainStreamSlot(i, 1)->m_pStream);
+    PushStream(NameOrEmpty(info->m_pRunStream), GetTrainStream(i, 0));
+    PushStream("Bridge_Run.ogg", GetTrainStream(i, 7));
+    PushStream("humikiri.ogg", GetTrainStream(i, 8));
+    PushStream(NameOrEmpty(info->m_pStream1), GetTrainStream(i, 1));
     for (s32 k = 0; k < 5; ++k) {
         char name[cResRequest::kNameSize];
         std::snprintf(name, sizeof(name), "%s%02d.ogg", NameOrEmpty(info->m_pNotchStem), k);
-        PushStream(name, &GetTrainStreamSlot(i, 2 + k)->m_pStream);
+        PushStream(name, GetTrainStream(i, 2 + k));
     }
 }
 
@@ -191,8 +191,8 @@ void cVant_Mgr::RequestRaceSounds(CResourceManager* loader) {
     const char* music = (m_pMapData && m_pMapData->m_pBgmName) ? m_pMapData->m_pBgmName : "";
     loader->Push(new cResRequest(kMusicFolder, music, RaceRenderParam(), GetBgmSlot()));
     for (s32 k = 0; k < kRaceSoundSlots; ++k) {
-        loader->Push(new cResRequest(kSoundFolder, kRaceSounds[k], GetSoundSlot(kFirstRaceSoundSlot + k),
-                                     m_nTrainCount));
+        loader->Push(new cResRequest(kSoundFolder, kRaceSounds[k], RaceRenderParam(),
+                                     GetSoundSlot(kFirstRaceSoundSlot + k), m_nTrainCount));
     }
 }
 
@@ -217,20 +217,8 @@ void cVant_Mgr::EndRace() {
     SetReplay(nullptr);
     StopBgm();
     ReleaseTrainStates();
-    ReleaseModelSlots();
-    ReleaseLampSlots();
-    if (m_pBgm) {
-        m_pBgm->Release();
-        m_pBgm = nullptr;
-    }
-    ReleaseTrainStreams();
-    for (s32 k = 0; k < kRaceSoundSlots; ++k) {
-        Engine::ISoundEffect** slot = GetSoundSlot(kFirstRaceSoundSlot + k);
-        if (*slot) {
-            (*slot)->Release();
-            *slot = nullptr;
-        }
-    }
+    ReleaseRaceSlots();
+    ReleaseRaceSounds();
     ReleaseCourseData();
     if (m_pCpuTrain) {
         m_pCpuTrain->ReleaseRoutes();
@@ -252,6 +240,26 @@ void cVant_Mgr::EndRace() {
         m_pStationFont = nullptr;
     }
     SetChkStation(nullptr);
+}
+
+void cVant_Mgr::ReleaseRaceSlots() {
+    ReleaseModelSlots();
+    ReleaseLampSlots();
+    if (m_pBgm) {
+        m_pBgm->Release();
+        m_pBgm = nullptr;
+    }
+    ReleaseTrainStreams();
+}
+
+void cVant_Mgr::ReleaseRaceSounds() {
+    for (s32 k = 0; k < kRaceSoundSlots; ++k) {
+        Engine::ISoundEffect** slot = GetSoundSlot(kFirstRaceSoundSlot + k);
+        if (*slot) {
+            (*slot)->Release();
+            *slot = nullptr;
+        }
+    }
 }
 
 void cVant_Mgr::ResetViews() {

@@ -14,22 +14,22 @@ constexpr f32 kTurnAngle = 85.5f;
 constexpr f32 kTurnAngleShort = 55.5f;
 constexpr f32 kMinChangeSpeed = 0.5f;
 
-// Drift-marker bones kept per bogie by the pose pass.
-enum : s32 { kDriftNL = 0, kDriftNR = 1, kDriftNL2 = 2, kDriftNR2 = 3 };
+// The probe runs between two drift-marker bones the pose pass kept beside the bogie.
+using cDriftBoneGetter = Engine::Math::Matrix (cTrainCar::*)(s32);
 
 struct cChangeSide {
     u32 m_Running;
     u32 m_Opposite;
     u32 m_Request;
     f32 m_Sign;
-    s32 m_ProbeA;
-    s32 m_ProbeB;
+    cDriftBoneGetter m_ProbeA;
+    cDriftBoneGetter m_ProbeB;
 };
 
-constexpr cChangeSide kRight = {kCarFlagChangePlus, kCarFlagChangeMinus, kCarFlagChangeRequestPlus, 1.0f, kDriftNR2,
-                                kDriftNL};
-constexpr cChangeSide kLeft = {kCarFlagChangeMinus, kCarFlagChangePlus, kCarFlagChangeRequestMinus, -1.0f, kDriftNL2,
-                               kDriftNR};
+constexpr cChangeSide kRight = {kCarFlagChangePlus,         kCarFlagChangeMinus,       kCarFlagChangeRequestPlus, 1.0f,
+                                &cTrainCar::GetDriftBoneNR2, &cTrainCar::GetDriftBoneNL};
+constexpr cChangeSide kLeft = {kCarFlagChangeMinus,         kCarFlagChangePlus,        kCarFlagChangeRequestMinus, -1.0f,
+                               &cTrainCar::GetDriftBoneNL2, &cTrainCar::GetDriftBoneNR};
 
 }  // namespace
 
@@ -77,15 +77,10 @@ bool cVant_Train::ChangeTrack(s32 k, bool right) {
         return true;
     }
 
-    const Engine::Math::Vector3D a = state->m_DriftMatrix[side.m_ProbeA][b].GetTranslation();
-    const Engine::Math::Vector3D c = state->m_DriftMatrix[side.m_ProbeB][b].GetTranslation();
+    const Engine::Math::Vector3D a = (car->*side.m_ProbeA)(b).GetTranslation();
+    const Engine::Math::Vector3D c = (car->*side.m_ProbeB)(b).GetTranslation();
     Engine::ISceneActor* marker = car->GetDriftActor();
-    Engine::ISceneActor* bogie = car->GetBogieActor(b);
-    if (marker && bogie) {
-        marker->ResetTransform();
-        marker->ApplyMatrix(bogie->GetWorldMatrix());
-        marker->UpdateTransform();
-    }
+    if (marker && car->GetBogieActor(b)) car->PlaceDriftActor(b);
     Engine::cHitRecord hit{};
     s32 rail = -1;
     s32 lanePoint = -1;

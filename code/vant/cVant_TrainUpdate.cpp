@@ -164,7 +164,7 @@ void cVant_Train::MeasureCouplers() {
         cCarState* s = m_pCars[k].GetState();
         const Engine::Math::Vector3D c = m_pCars[k].GetBodyActor()->GetPosition();
         m_pExtraSpeed[k + 1] = s->m_CouplerGain * (Distance(pF, c) - Distance(pB, c));
-        s->m_JointLen = Distance(pB, pF);
+        s->SetCouplerGap(Distance(pB, pF));
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include "ComicScript.h"
 #include "Core/ComicScriptFile.h"
-#include "Core/CutInFile.h"
 #include "Core/ScreenController.h"
 #include "Core/cFileBytes.h"
 #include "Engine/Headless.h"
@@ -126,7 +125,7 @@ void ComicFixture::Load(s32 count, const std::vector<std::pair<s32, s32>>& runne
     }
     if (!cutIns) return;
     m_pComics->BuildCutIns();
-    CutInFile::ReadFiles(files, m_pComics->GetCutInList());
+    cVant_Mgr::LoadCutInFiles(files, m_pComics->GetCutInList());
 }
 
 cComicScript* ComicFixture::Start(const std::string& source) {

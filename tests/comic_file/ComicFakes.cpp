@@ -5,6 +5,7 @@
 #include "ComicScript.h"
 #include "Core/ComicScriptFile.h"
 #include "Core/cResRequest.h"
+#include "vant/cVant_Mgr.h"
 #include "support/FatalCatcher.h"
 
 namespace {
@@ -71,6 +72,7 @@ std::unique_ptr<LoadedScript> LoadScript(const std::vector<std::uint8_t>& bytes,
     std::snprintf(name, sizeof name, "Vant/Comic/Comic%03d.bin", number);
     loaded->files.Put(name, bytes);
     ComicScriptFile::Load(&loaded->files, 0, number, loaded->data.get(), &loaded->sink);
+    cVant_Mgr::RequestComicResources(loaded->data.get(), &loaded->sink);
     return loaded;
 }
 

@@ -7,12 +7,20 @@
 
 #include "ComicFakes.h"
 #include "ComicScript.h"
-#include "Core/CutInFile.h"
 #include "Core/cResRequest.h"
 #include "CutInList.h"
 #include "support/FatalCatcher.h"
+#include "vant/cVant_Mgr.h"
 
 namespace {
+
+// The cut-in part of a comic load as the game manager runs it: the list built from the sink's
+// scripts, its files read, its faces and voices queued.
+void LoadCutIns(Engine::IFileAccess* files, cFVT* list, cComicLoadSink* sink) {
+    list->Init(sink);
+    cVant_Mgr::LoadCutInFiles(files, list);
+    cVant_Mgr::RequestCutInResources(list, sink);
+}
 
 // Two scripts naming cut-ins 4, 2 and 4 again, their list built and their files read.
 class CutInReaderTest : public ::testing::Test {
@@ -32,7 +40,7 @@ protected:
     std::string LoadFails() {
         ScopedFatalThrow fatal;
         try {
-            CutInFile::Load(&m_Files, &m_List, &m_Sink);
+            LoadCutIns(&m_Files, &m_List, &m_Sink);
         } catch (const FatalError& e) {
             return e.Message();
         }
@@ -128,7 +136,7 @@ TEST_F(CutInReaderTest, AWrongSignatureOrACutFileStops) {
         m_Files.Put("Vant/Comic/004.fvt", std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(size)));
         ScopedFatalThrow fatal;
         try {
-            CutInFile::Load(&m_Files, &list, &sink);
+            LoadCutIns(&m_Files, &list, &sink);
             ADD_FAILURE() << "a file cut at byte " << size << " was read";
         } catch (const FatalError& e) {
             EXPECT_EQ(e.Message(), "004.fvt が途中で切れています") << "cut at byte " << size;

@@ -9,9 +9,10 @@
 
 #include "ComicFakes.h"
 #include "ComicScript.h"
-#include "Core/CutInFile.h"
+#include "Core/cFVT.h"
 #include "Core/cFileBytes.h"
 #include "CutInList.h"
+#include "vant/cVant_Mgr.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST(RoundTrip, CutInFixturesComeBackAsTheSameTextAndBytes) {
             bytes.Load(reader, name.c_str());
             reader->Release();
             cFVTItem item;
-            CutInFile::Read(bytes, &item);
+            cVant_Mgr::ReadCutInFile(&item, bytes);
             const comic::CutIn& cutIn = decoded.cutIns.back();
             EXPECT_EQ(item.GetFaceNo(), cutIn.face);
             EXPECT_EQ(item.GetKind(), cutIn.kind);

@@ -134,6 +134,17 @@ protected:
         Frame({500, 350});
         return m_pBar;
     }
+    // What the bar itself told the window (codes 25 and 26, in the bar's name), and the code 10
+    // of its fields' own ids, taken from the owner's log.
+    std::vector<Notice> BarReports() const { return Only([](const Notice& n) { return n.control == 2; }); }
+    std::vector<Notice> FieldReports() const { return Only([](const Notice& n) { return n.control < 2; }); }
+    std::vector<Notice> Only(bool (*keep)(const Notice&)) const {
+        std::vector<Notice> kept;
+        for (const Notice& n : m_pOwner->log) {
+            if (keep(n)) kept.push_back(n);
+        }
+        return kept;
+    }
     cDlgBar* m_pBar = nullptr;
 };
 
@@ -149,25 +160,48 @@ TEST_F(DialogBarTest, TheBarIsBuiltOfTwoFieldsASeparatorAndAGraphic) {
     EXPECT_EQ(m_pBar->GetGraphic()->GetSize(), cPointF(200, 20));
     EXPECT_EQ(m_pBar->GetChild(), static_cast<cDialogBase*>(m_pBar->GetSeparator()));
     EXPECT_STREQ(m_pBar->GetValueField()->GetText(0), "0");
-    EXPECT_TRUE(m_pOwner->log.empty()) << "a bar at 0 of 0 has nothing to report";
+    EXPECT_STREQ(m_pBar->GetMaxField()->GetText(0), "0");
+    EXPECT_TRUE(BarReports().empty()) << "a bar at 0 of 0 has nothing to report";
+    // Each field's first reformat of its empty text is its own change, told to the window.
+    EXPECT_EQ(FieldReports(), (std::vector<Notice>{{77, 0, 10, 0, 0}, {77, 1, 10, 0, 0}}));
+}
+
+// A maximum set before the fields' first update stays: the empty fields' reformat reaches the
+// window, never the bar's maximum.
+TEST_F(DialogBarTest, AMaximumSetBeforeTheFieldsFirstUpdateStays) {
+    MakeWindow(0, 600, 400);
+    m_pBar = new cDlgBar(m_pOwner, 2, 20, 40, 200, 40);
+    m_pWindow->AddControl(1, m_pBar);
+    m_pWindow->SetBarMax(1, 60);
+    m_pWindow->SetBarValue(1, 25);
+    Frame({500, 350});
+    Frame({500, 350});
+    EXPECT_EQ(m_pWindow->GetBarMax(1), 60);
+    EXPECT_EQ(m_pWindow->GetBarValue(1), 25);
+    EXPECT_EQ(m_pBar->GetGraphic()->GetMax(), 60.0f);
+    EXPECT_EQ(m_pBar->GetGraphic()->GetValue(), 25.0f);
+    EXPECT_EQ(BarReports(), (std::vector<Notice>{{77, 2, 26, 60, 0}, {77, 2, 25, 25, 0}}));
 }
 
 TEST_F(DialogBarTest, SetBarMaxThenSetBarValueReportEachOnce) {
     MakeBar();
+    m_pOwner->log.clear();
     m_pWindow->SetBarMax(1, 100);
     m_pWindow->SetBarValue(1, 30);
     m_pWindow->SetBarValue(1, 30);
     m_pWindow->SetBarValue(1, 250);
     EXPECT_EQ(m_pWindow->GetBarMax(1), 100);
     EXPECT_EQ(m_pWindow->GetBarValue(1), 100);
-    EXPECT_EQ(m_pOwner->log, (std::vector<Notice>{{77, 2, 26, 100, 0}, {77, 2, 25, 30, 0}, {77, 2, 25, 100, 0}}));
+    EXPECT_EQ(BarReports(), (std::vector<Notice>{{77, 2, 26, 100, 0}, {77, 2, 25, 30, 0}, {77, 2, 25, 100, 0}}));
+    // The fields' own changes go to the window under their ids, new and old value.
+    EXPECT_EQ(FieldReports(), (std::vector<Notice>{{77, 1, 10, 100, 0}, {77, 0, 10, 30, 0}, {77, 0, 10, 100, 30}}));
     EXPECT_EQ(m_pBar->GetGraphic()->GetMax(), 100.0f);
     EXPECT_EQ(m_pBar->GetGraphic()->GetValue(), 100.0f);
 
     // A smaller maximum brings the value down with it.
     m_pOwner->log.clear();
     m_pWindow->SetBarMax(1, 50);
-    EXPECT_EQ(m_pOwner->log, (std::vector<Notice>{{77, 2, 26, 50, 0}, {77, 2, 25, 50, 0}}));
+    EXPECT_EQ(BarReports(), (std::vector<Notice>{{77, 2, 26, 50, 0}, {77, 2, 25, 50, 0}}));
     EXPECT_EQ(m_pBar->GetValueField()->GetIntValueRef(0)->m_nMax, 50);
 }
 
@@ -177,15 +211,16 @@ TEST_F(DialogBarTest, TheGraphicSetsTheValueFromTheCursorAndADragBeyondReportsTh
     m_pOwner->log.clear();
     Run({{319, 170, true}, {319, 170, false}, {319, 170, false}});
     Run({{120, 170, true}, {120, 170, false}, {120, 170, false}});
-    EXPECT_EQ(m_pOwner->log, (std::vector<Notice>{{77, 2, 25, 99, 0}, {77, 2, 25, 0, 0}})) << "the edges";
+    EXPECT_EQ(BarReports(), (std::vector<Notice>{{77, 2, 25, 99, 0}, {77, 2, 25, 0, 0}})) << "the edges";
     m_pOwner->log.clear();
     Run({{220, 170, true}, {220, 170, true}, {400, 170, true}, {500, 170, true}, {600, 170, false}});
-    EXPECT_EQ(m_pOwner->log, (std::vector<Notice>{{77, 2, 25, 50, 0}, {77, 2, 25, 100, 0}}));
+    EXPECT_EQ(BarReports(), (std::vector<Notice>{{77, 2, 25, 50, 0}, {77, 2, 25, 100, 0}}));
     EXPECT_EQ(m_pWindow->GetBarValue(1), 100);
 }
 
 TEST_F(DialogBarTest, TheFieldsSpeakThroughTheBar) {
     MakeBar();
+    m_pOwner->log.clear();
     Run(Click(130, 150));  // the value field
     ASSERT_TRUE(m_pBar->GetValueField()->GetFlags() & kDlgFocused);
     EXPECT_EQ(m_pOwner->log, (std::vector<Notice>{{77, 2, kDlgCodeFocus, 0x40000, 0}})) << "in the bar's name";
@@ -197,7 +232,18 @@ TEST_F(DialogBarTest, TheFieldsSpeakThroughTheBar) {
     Frame({500, 350});
     EXPECT_EQ(m_pOwner->log, (std::vector<Notice>{{77, 2, 25, 4, 0}, {77, 2, 25, 49, 0}}));
     EXPECT_EQ(m_pBar->GetGraphic()->GetValue(), 49.0f);
-    for (const Notice& n : m_pOwner->log) EXPECT_GE(n.control, 2) << "never a field's own id";
+    for (const Notice& n : m_pOwner->log) EXPECT_GE(n.control, 2) << "what is typed: never a field's own id";
+
+    // Typed into the maximum field: the value's limit, the graphic's scale and code 26.
+    Run(Click(180, 150));
+    ASSERT_TRUE(m_pBar->GetMaxField()->GetFlags() & kDlgFocused);
+    m_pOwner->log.clear();
+    g_ImeProc.OnKeyDown(ImeProc::kKeyBackspace);  // "80" becomes "8"
+    Frame({500, 350});
+    EXPECT_EQ(BarReports(), (std::vector<Notice>{{77, 2, 26, 8, 0}, {77, 2, 25, 8, 0}}));
+    EXPECT_EQ(FieldReports(), (std::vector<Notice>{{77, 0, 10, 8, 49}})) << "the value field set to its new limit";
+    EXPECT_EQ(m_pWindow->GetBarValue(1), 8);
+    EXPECT_EQ(m_pBar->GetGraphic()->GetMax(), 8.0f);
 
     // The graphic's repaint clears its rectangle before it paints.
     m_pBar->GetGraphic()->RequestRedraw();

@@ -41,16 +41,20 @@ const char kScript[] =
     "# the close button\n"
     "210 mouse 760 40\n212 mouse left down\n214 mouse left up\n";
 
-// Control ids: 3 text box, 5 int box, 7 float box, 13 image, 15 chip, 17 scene view, 21 bar.
+// Control ids: 3 text box, 5 int box, 7 float box, 13 image, 15 chip, 17 scene view, 21 bar;
+// 0 and 1 the bar's value and maximum fields, whose own changes (set from outside) come under
+// their ids before the bar's report.
 const std::vector<std::string> kNotices = {
-    "DLG 1 21 26 100 0 0 0",     "DLG 1 21 25 25 0 0 0",    "DLG 1 7 10 0 0 2.5 0",   "DLG 1 5 10 0 0 0 0",
-    "DLG 1 5 13 262144 0 0 0",   "DLG 1 5 10 1 0 0 0",      "DLG 1 5 10 12 1 0 0",    "DLG 1 5 12 0 0 0 0",
-    "TEXT 5 12",                 "DLG 1 5 10 0 12 0 0",     "DLG 1 5 10 1 0 0 0",     "DLG 1 3 13 262144 0 0 0",
-    "DLG 1 3 12 0 0 0 0",        "TEXT 3 \x8A\xBF\x8E\x9A",  // 漢字 in cp932
-    "DLG 1 21 25 6 0 0 0",       "DLG 1 21 25 65 0 0 0",    "DLG 1 21 25 100 0 0 0",  "DLG 1 15 21 18 0 0 0",
-    "DLG 1 13 14 10 10 0 0",     "DLG 1 13 17 0 0 0 0",     "DLG 1 13 17 50 40 0 0",  "DLG 1 13 17 50 40 0 0",
-    "DLG 1 17 15 100 450 0 0",   "DLG 1 17 17 0 0 0 0",     "DLG 1 17 17 40 0 0 0",   "DLG 1 17 17 0 0 0 0",
-    "DLG 1 17 17 40 10 0 0",     "DLG 1 17 17 0 0 0 0",     "DLG 1 1 1 0 0 0 0",
+    "DLG 1 1 10 100 0 0 0",      "DLG 1 21 26 100 0 0 0",   "DLG 1 0 10 0 0 0 0",     "DLG 1 0 10 25 0 0 0",
+    "DLG 1 21 25 25 0 0 0",      "DLG 1 7 10 0 0 2.5 0",    "DLG 1 5 10 0 0 0 0",     "DLG 1 5 13 262144 0 0 0",
+    "DLG 1 5 10 1 0 0 0",        "DLG 1 5 10 12 1 0 0",     "DLG 1 5 12 0 0 0 0",     "TEXT 5 12",
+    "DLG 1 5 10 0 12 0 0",       "DLG 1 5 10 1 0 0 0",      "DLG 1 3 13 262144 0 0 0", "DLG 1 3 12 0 0 0 0",
+    "TEXT 3 \x8A\xBF\x8E\x9A",  // 漢字 in cp932
+    "DLG 1 0 10 6 25 0 0",       "DLG 1 21 25 6 0 0 0",     "DLG 1 0 10 65 6 0 0",    "DLG 1 21 25 65 0 0 0",
+    "DLG 1 0 10 100 65 0 0",     "DLG 1 21 25 100 0 0 0",   "DLG 1 15 21 18 0 0 0",   "DLG 1 13 14 10 10 0 0",
+    "DLG 1 13 17 0 0 0 0",       "DLG 1 13 17 50 40 0 0",   "DLG 1 13 17 50 40 0 0",  "DLG 1 17 15 100 450 0 0",
+    "DLG 1 17 17 0 0 0 0",       "DLG 1 17 17 40 0 0 0",    "DLG 1 17 17 0 0 0 0",    "DLG 1 17 17 40 10 0 0",
+    "DLG 1 17 17 0 0 0 0",       "DLG 1 1 1 0 0 0 0",
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -194,7 +198,7 @@ TEST_F(DialogDemoRunTest, InAWindowTheDialogShowsTypingTheInputMethodPicturesThe
     // Readable texts: the caption white on the title band, dark labels on the light panel.
     EXPECT_GT(CountNear(typed, 28, 28, 110, 16, 255, 255, 255, 40), 60);
     EXPECT_GT(CountDark(typed, 34, 66, 30, 16), 20) << "the label of the text box";
-    EXPECT_GT(CountDark(typed, 36, 122, 60, 200), 150) << "the list's rows";
+    EXPECT_GT(CountDark(typed, 36, 236, 60, 88), 60) << "the list's rows";
     // "12" and the caret in the int box, on its white field.
     EXPECT_GT(CountDark(typed, 314, 66, 15, 16), 20);
     EXPECT_GT(CountDark(typed, 330, 66, 1, 16), 8) << "the caret behind the digits";
@@ -203,6 +207,9 @@ TEST_F(DialogDemoRunTest, InAWindowTheDialogShowsTypingTheInputMethodPicturesThe
     EXPECT_GT(CountBlue(composing, 74, 66, 30, 16), 20);
     EXPECT_EQ(CountBlue(typed, 74, 66, 30, 16), 0);
     EXPECT_GT(CountBlue(composing, 74, 86, 60, 126), 150);
+    // The page has the plain window behind it: nothing else is drawn dark there, before or during.
+    EXPECT_EQ(CountDark(typed, 36, 86, 200, 124), 0) << "room below the text box";
+    EXPECT_EQ(CountDark(composing, 36, 86, 200, 124), 0) << "the candidates drawn over other controls";
     EXPECT_EQ(CountBlue(after, 74, 86, 60, 126), 0) << "the page cleared once the entry was converted";
     // The picked cell (18) at 1:1 above the chip's top right corner, as the chip shows it.
     EXPECT_GT(typed.CountChanged(after, 728, 120, 32, 32), 200) << "cell 0 became cell 18";

@@ -1,7 +1,7 @@
 // Fonts baked by tools/fontbake from the project's TTF: the system font's fixed metrics
 // (7 px per single-byte, 13 px per double-byte character, 14 px lines at size 12) with and
-// without its baked file, and a baked main font that the message window's line arithmetic
-// works with.
+// without its baked file, a baked main font that the message window's line arithmetic works
+// with, and the main font's own options: proportional letters, a raised baseline and an outline.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -123,7 +123,7 @@ TEST_F(BakedFontTest, BakedMainFontFitsTheMessageWindowsLines) {
 // measured size loses none of them.
 TEST_F(BakedFontTest, AnOutlinedFontDrawsWhiteGlyphsInADarkRimInsideTheirMeasure) {
     ASSERT_TRUE(Bake("Font/Plain.sff", "--size 48"));
-    ASSERT_TRUE(Bake("Font/Rim.sff", "--size 48 --outline 5"));
+    ASSERT_TRUE(Bake("Font/Rim.sff", "--size 48 --outline 5 --outline-room 1"));
     m_pFiles->SetCurrentFolder("Font");
     const char* const kText = "\x82\xa0";  // あ
     s32 plainW = 0, plainH = 0, rimW = 0, rimH = 0;
@@ -164,6 +164,48 @@ TEST_F(BakedFontTest, AnOutlinedFontDrawsWhiteGlyphsInADarkRimInsideTheirMeasure
     EXPECT_GT(dark, white / 2) << "its rim";
     plain->Release();
     rim->Release();
+}
+
+TEST_F(BakedFontTest, OutlinedMainFontKeepsItsAdvancesAndDrawsWhiteGlyphsOnADarkEdge) {
+    // Baked twice from the same letters: plain, and as the sample data bakes the main font.
+    ASSERT_TRUE(Bake("Font/Plain.sff", "--size 28"));
+    ASSERT_TRUE(Bake("Font/Main.sff", "--size 28 --single-ttf ipagp.ttf --ascent 21 --outline 1"));
+    m_pFiles->SetCurrentFolder("Font");
+    Engine::IBitmapFont* plain = m_pRenderer->CreateFont("Plain.sff", "tga", 0x400, 1, 0x100);
+    Engine::IBitmapFont* main = m_pRenderer->CreateFont("Main.sff", "tga", 0x400, 1, 0x100);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(main, nullptr);
+    // Fixed half-width letters against proportional ones; the kana keep their full width.
+    EXPECT_EQ(plain->MeasureText("i").x, plain->MeasureText("W").x);
+    EXPECT_LT(main->MeasureText("i").x * 2, main->MeasureText("W").x);
+    EXPECT_EQ(main->MeasureText("あい").x, plain->MeasureText("あい").x);
+
+    main->Begin(0);
+    EXPECT_NE(main->DrawText("Button8", 0, 0, cArgbColor(255, 255, 32, 255), -1), 0);
+    main->End();
+    main->Render();
+    const Engine::DrawCall call = Engine::Headless::GetPendingCalls(m_pRenderer).back();
+    ASSERT_EQ(call.quads.size(), 7u);
+    // Every glyph with its outline lies within the 22 pixels from the line's top that a pad
+    // panel row leaves it (its table ends 22 pixels below the last row's top).
+    for (const Engine::DrawQuad& quad : call.quads) {
+        EXPECT_GE(quad.dst.y, 0);
+        EXPECT_LE(quad.dst.y + quad.dst.h, 22);
+    }
+    // The page keeps its colours: white glyph texels and black outline texels, both opaque.
+    Engine::Headless::TextureInfo page;
+    ASSERT_TRUE(Engine::Headless::GetTextureInfo(const_cast<Engine::ITexture*>(call.quads[0].page), page));
+    EXPECT_FALSE(page.isAlphaOnly);
+    bool white = false, black = false;
+    for (size_t i = 0; i + 3 < page.pixels->size(); i += 4) {
+        const u8* p = &(*page.pixels)[i];
+        white = white || (p[0] == 255 && p[1] == 255 && p[3] == 255);
+        black = black || (p[0] == 0 && p[1] == 0 && p[3] == 255);
+    }
+    EXPECT_TRUE(white);
+    EXPECT_TRUE(black);
+    plain->Release();
+    main->Release();
 }
 
 }  // namespace

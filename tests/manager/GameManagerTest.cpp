@@ -3,6 +3,8 @@
 // the accessors' index checks, and start-up and clean-up.
 #include <gtest/gtest.h>
 
+#include "Core/CResourceManager.h"
+#include "Core/cResRequest.h"
 #include "ManagerFixture.h"
 
 namespace {
@@ -251,6 +253,7 @@ TEST_F(GameManagerTest, IndexChecksStopWithTheirMessages) {
         {"head light 4", [](cVant_Mgr& m) { (void)m.GetTrainTableB(0, 4); }, "パラメーターが異常です"},
         {"tail lamp model 3", [](cVant_Mgr& m) { (void)m.GetTailLampModel(5, 3); }, "パラメーターが異常です"},
         {"stream 9", [](cVant_Mgr& m) { (void)m.GetTrainStreamSlot(5, 9); }, "パラメーターが異常です"},
+        {"stream blocks of train 6", [](cVant_Mgr& m) { (void)m.GetTrainStreamBlocks(6, 0); }, "パラメーターが異常です"},
         {"train sounds outside a race", [](cVant_Mgr& m) { m.FadeOutTrainSE(0.0f); }, "ポインタがNULLです"},
     };
     for (const Case& c : cases) {
@@ -333,6 +336,44 @@ TEST_F(GameManagerTest, CourseMusicPlaysItsBlocksAndFollowsItsVolume) {
     });
     manager.Release();
     EXPECT_EQ(*manager.GetBgmSlot(), nullptr);
+}
+
+// The loader as the race's requests reach it: kind, file, render mode and channel count.
+class RequestLog : public CResourceManager {
+public:
+    using CResourceManager::CResourceManager;
+    struct Seen {
+        s32 kind;
+        std::string file;
+        s32 mode;
+        s32 channels;
+    };
+    void Push(cResRequest* request) override {
+        m_Seen.push_back({request->m_nKind, request->m_szFile, request->m_RenderParam.m_nMode, request->m_nArgs[0]});
+        delete request;
+    }
+    std::vector<Seen> m_Seen;
+};
+
+// The course music and the eight race sounds carry the render setting of every other race
+// request; each sound gets one channel per train.
+TEST_F(GameManagerTest, RaceSoundsAreRequestedWithTheRaceRenderSettingOnOneChannelPerTrain) {
+    manager.SetTrainCount(3);
+    RequestLog loader(m_pApp->GetCore(), m_pApp->GetFileAccess(), m_pApp->GetDevice(), m_pApp->GetRenderer(),
+                      m_pApp->GetGlobalAccess());
+    manager.RequestRaceSounds(&loader);
+    ASSERT_EQ(loader.m_Seen.size(), 9u);
+    EXPECT_EQ(loader.m_Seen[0].kind, cResRequest::kKindStream);
+    const char* const sounds[] = {"BREAKE.wav",   "HURANGE.wav",      "clash00.wav",      "clash01.wav",
+                                  "clash02.wav",  "BREAKE_OUT00.wav", "BREAKE_OUT01.wav", "BREAKE_OUT02.wav"};
+    for (std::size_t k = 0; k < loader.m_Seen.size(); ++k) {
+        const RequestLog::Seen& seen = loader.m_Seen[k];
+        EXPECT_EQ(seen.mode, cRenderParam().m_nMode) << seen.file;
+        if (k == 0) continue;
+        EXPECT_EQ(seen.kind, cResRequest::kKindSound);
+        EXPECT_EQ(seen.file, sounds[k - 1]);
+        EXPECT_EQ(seen.channels, 3) << seen.file;
+    }
 }
 
 TEST_F(GameManagerTest, CreateTwiceIsFatal) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,12 +16,16 @@
 #include "Core/cComicScript.h"
 #include "Core/cComicScriptMgr.h"
 #include "Core/cGameObjMgr.h"
+#include "Core/cScene3D.h"
+#include "Core/cVant_Game.h"
+#include "Engine/Headless.h"
 #include "Scene/SceneLoad_Vant.h"
 #include "Scene/SceneVant_Select.h"
 #include "Scene/SceneVant_Title.h"
 #include "TitleFixture.h"
 #include "vant/cOP.h"
 #include "vant/cVant_Mgr.h"
+#include "vant/cVant_Train.h"
 
 namespace {
 
@@ -120,6 +125,26 @@ TEST_F(TitleTest, TheOpeningStartsOnceAndTheSystemSoundsAreQueuedOnceARun) {
     ASSERT_TRUE(m_pApp->WaitIdle());
     EXPECT_EQ(*cursor, nullptr);
     *cursor = kept;
+}
+
+// The debug read-out ends with the head rails of the demo race's three trains.
+TEST_F(TitleTest, TheDebugReadOutShowsTheHeadRailsOfTheThreeDemoTrains) {
+    StartTitle();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([&] { return Title()->GetSubState() == CSceneVant_Title::kSubOpening; }));
+    Frames(5);
+    cVant_Game* game = Title()->GetSceneView()->m_pGame;
+    char rails[64];
+    std::snprintf(rails, sizeof rails, "Rail:%d %d %d", game->GetTrain(0)->GetHeadRail(), game->GetTrain(1)->GetHeadRail(),
+                  game->GetTrain(2)->GetHeadRail());
+    ASSERT_GE(game->GetTrain(0)->GetHeadRail(), 0) << "the demo trains stand on the course";
+    Title()->PrintDebugInfo();
+    std::string text;
+    for (const Engine::DrawCall& call : Engine::Headless::GetPendingCalls(m_pApp->GetRenderer())) {
+        if (call.op == Engine::DrawOp::PrintDebugText) text = call.text;
+    }
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.substr(text.rfind("Rail:")), rails);
 }
 
 // Minutes of demo after the opening: every frame runs, nothing stops, the pool never fills.

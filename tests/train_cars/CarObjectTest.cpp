@@ -1,9 +1,12 @@
 // Car objects: the actors a car is made of, what it checks of its models when it is created
-// (every bone it relies on, named with its model when missing), release, and the links a car
-// reads through its formation.
+// (every bone it needs in every frame, named with its model when missing) and where it checks
+// the bones it needs only sometimes, the coupler pass at a car without a rear coupler, release,
+// and the links a car reads through its formation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "CarFixture.h"
 #include "vant/cVant_Mgr.h"
@@ -107,13 +110,15 @@ TEST_F(CarObjectTest, AMissingRequiredBoneStopsTheCreationNamingIt) {
         bool required;
     };
     BuildCourse(3, 2, 2);
+    // Bones needed only in some situations (the couplers, the front camera's look point, the
+    // bogie centre, TRACK0, the wheel sides, the derail bone) are checked where first needed.
     const Case cases[] = {
-        {"F_JOINT", 2, true},   {"B_JOINT", 2, true},    {"TRACK1", 2, true},         {"TOP", 2, true},
-        {"CENTER_CAM_DIR", 2, true}, {"FRONT_CAM_DIR", 2, true}, {"POINT_LIGHT", 2, true}, {"C_LAST", 2, true},
-        {"LAST", 2, true},      {"TAIL00", 2, true},     {"N_CENTER", 2, true},       {"OUT", 2, true},
-        {"LW", 2, true},        {"OUT_BONE", 2, true},   {"FIRE_R01", 2, true},       {"NR2", 2, true},
-        {"HUTA", 2, false},     {"BODY_BANK", 2, false}, {"FIRE_L00", 2, false},      {"L00_POS", 2, false},
-        {"TRACK_DIR", 2, false}, {"FOR00", 2, false},
+        {"TRACK1", 2, true},     {"TOP", 2, true},        {"CENTER_CAM_DIR", 2, true}, {"POINT_LIGHT", 2, true},
+        {"C_LAST", 2, true},     {"LAST", 2, true},       {"TAIL00", 2, true},         {"OUT", 2, true},
+        {"FIRE_R01", 2, true},   {"NR2", 2, true},        {"HUTA", 2, false},          {"BODY_BANK", 2, false},
+        {"FIRE_L00", 2, false},  {"L00_POS", 2, false},   {"TRACK_DIR", 2, false},     {"FOR00", 2, false},
+        {"F_JOINT", 2, false},   {"B_JOINT", 2, false},   {"FRONT_CAM_DIR", 2, false}, {"N_CENTER", 2, false},
+        {"TRACK0", 2, false},    {"LW", 2, false},        {"RW", 2, false},            {"OUT_BONE", 2, false},
     };
     for (const Case& c : cases) {
         NextCase();
@@ -125,6 +130,114 @@ TEST_F(CarObjectTest, AMissingRequiredBoneStopsTheCreationNamingIt) {
             EXPECT_EQ(message, "") << c.bone;
         }
     }
+}
+
+// A bone needed only in some situation stops the game when that situation first needs it,
+// naming bone and model (or with the placement's own messages); until then the car runs.
+TEST_F(CarObjectTest, ABoneNeededOnlySometimesStopsTheGameWhereItIsFirstNeeded) {
+    struct Case {
+        const char* bone;
+        bool placed;  // the train stands on the rails and runs a little first
+        std::function<void()> situation;
+        const char* message;  // null: the message names the bone and the model
+    };
+    const auto pose = [this] { Car(0)->UpdatePose(nullptr, 1.0f); };
+    const auto drift = [this, pose](f32 angle) {
+        return [this, pose, angle] {
+            cCarState* s = CarState(0);
+            s->m_StepDistance = 1.0f;
+            s->m_RunFactor = 1.0f;
+            s->m_DriftAngle = angle;
+            pose();
+        };
+    };
+    const auto place = [this] { Place(3, 0); };
+    const Case cases[] = {
+        {"FRONT_CAM_DIR", true,
+         [this, pose] {
+             m_pManager->GetCameraState(0)->m_nMode = 11;
+             pose();
+         },
+         nullptr},
+        {"LW", true, drift(10.0f), nullptr},
+        {"RW", true, drift(-10.0f), nullptr},
+        {"OUT_BONE", true,
+         [this, pose] {
+             CarState(0)->SetFlag(kCarFlagDerailedPlus, true);
+             pose();
+         },
+         nullptr},
+        {"N_CENTER", false, place, "中心座標がありません"},
+        {"TRACK0", false, place, "NULLがありません"},
+        {"B_JOINT", false, place, nullptr},
+        {"F_JOINT", false, place, nullptr},
+    };
+    BuildCourse(6, 2, 2);
+    const char* bodyName = Info()->m_Kind[0].m_pBodyModel;
+    const char* lastName = Info()->m_Kind[2].m_pBodyModel;
+    const char* bogieName = Info()->m_pBogieModel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bone);
+        NextCase();
+        m_pManager->GetCameraState(0)->m_nMode = 0;
+        FillModels({{c.bone}, 2});
+        ASSERT_EQ(FatalOf([&] { BuildTrain(&train); }), "");
+        if (c.placed) {
+            ASSERT_EQ(FatalOf([&] { Place(3, 0); }), "");
+            ASSERT_EQ(FatalOf([&] { Run(2, 0); }), "") << "not needed at rest, on the rails, in camera mode 0";
+        }
+        const std::string message = FatalOf(c.situation);
+        if (c.message != nullptr) {
+            EXPECT_EQ(message, c.message);
+            continue;
+        }
+        EXPECT_NE(message.find(c.bone), std::string::npos) << message;
+        const bool onBogie = c.bone[1] == 'W' || std::strcmp(c.bone, "OUT_BONE") == 0;
+        // The front coupler is missed on the car behind, the last car of two.
+        const char* model = onBogie ? bogieName : std::strcmp(c.bone, "F_JOINT") == 0 ? lastName : bodyName;
+        if (model != nullptr) {
+            EXPECT_NE(message.find(model), std::string::npos) << message;
+        }
+    }
+    m_pManager->GetCameraState(0)->m_nMode = 0;
+}
+
+// The couplers: a head car needs no front coupler and a last car no rear one; a car without a
+// rear coupler ends the coupler pass there, the cars behind keeping what the last pass that
+// reached them gave.
+TEST_F(CarObjectTest, ACarWithoutARearCouplerEndsTheCouplerPass) {
+    BuildCourse(8, 3, 2);
+    FillModels({});
+    auto replaceBody = [this](s32 kind, const char* without) {
+        Engine::IModelData** slot = m_pManager->GetCarBodyModel(0, kind);
+        (*slot)->Release();
+        *slot = LoadModel(BodyModel({{without}, 2}));
+    };
+    replaceBody(0, "F_JOINT");
+    replaceBody(2, "B_JOINT");
+    BuildTrain(&train);
+    ASSERT_EQ(FatalOf([&] { Place(4, 0); }), "");
+    ASSERT_EQ(FatalOf([&] { Run(30, 0x10); }), "");
+    EXPECT_GT(State()->m_Speed, 0.0f);
+    for (s32 car = 0; car < 2; ++car) EXPECT_LT(CarState(car)->m_JointLen, 1.0f) << "coupled: " << car;
+
+    // The middle car without its rear coupler, each car put on the lane by itself, 18 apart.
+    NextCase();
+    FillModels({});
+    replaceBody(1, "B_JOINT");
+    BuildTrain(&train);
+    Car(0)->PlaceOnRailPos(cRailPos(5, 0));
+    Car(1)->PlaceOnRailPos(cRailPos(4, 5));
+    Car(2)->PlaceOnRailPos(cRailPos(4, 2));
+    CarState(0)->SetCouplerGap(-1.0f);
+    CarState(1)->SetCouplerGap(-1.0f);
+    train.SetCatchUp(1, 5.0f);
+    train.SetCatchUp(2, 5.0f);
+    train.UpdatePose(1.0f);
+    EXPECT_NEAR(CarState(0)->m_JointLen, 2.0f, 1e-3f) << "cars 0 and 1 measured: 18 apart, couplers 8 out";
+    EXPECT_NE(train.GetCatchUp(1), 5.0f);
+    EXPECT_EQ(CarState(1)->m_JointLen, -1.0f) << "the pass ended at car 1";
+    EXPECT_EQ(train.GetCatchUp(2), 5.0f);
 }
 
 TEST_F(CarObjectTest, ViewOnesCarFindsTheBonesViewZeroCachedAndWritesNothing) {

@@ -143,6 +143,34 @@ TEST_F(CarPoseTest, TheHeadAndLastCarsKeepTheirMarkerMatrices) {
     EXPECT_TRUE(Same(s->m_TailLampMatrix[0], world("TAIL00")));
 }
 
+// The drift marker's bones beside each bogie, kept for the track change's probe; the getters
+// hand out copies and know only bogies 0 and 1.
+TEST_F(CarPoseTest, TheDriftMarkersBonesAreKeptPerBogieForTheTrackChange) {
+    Stand(1, 2);
+    using Getter = Matrix (cTrainCar::*)(s32);
+    const struct {
+        const char* bone;
+        Getter get;
+    } bones[] = {{"NL", &cTrainCar::GetDriftBoneNL},
+                 {"NR", &cTrainCar::GetDriftBoneNR},
+                 {"NL2", &cTrainCar::GetDriftBoneNL2},
+                 {"NR2", &cTrainCar::GetDriftBoneNR2}};
+    cTrainCar* car = Car(0);
+    car->UpdatePose(nullptr, 1.0f);
+    Engine::ISceneActor* marker = car->GetDriftActor();
+    for (s32 b = 0; b < 2; ++b) {
+        car->PlaceDriftActor(b);
+        for (const auto& bone : bones) {
+            EXPECT_TRUE(Same((car->*bone.get)(b), marker->GetBoneWorldMatrix(marker->FindBone(bone.bone))))
+                << bone.bone << " of bogie " << b;
+        }
+    }
+    EXPECT_FALSE(Same(car->GetDriftBoneNL(0), car->GetDriftBoneNL(1))) << "the bogies stand 10 apart";
+    for (const auto& bone : bones) {
+        for (s32 b : {-1, 2}) EXPECT_EQ(FatalOf([&] { (void)(car->*bone.get)(b); }), "エラー") << bone.bone << " " << b;
+    }
+}
+
 TEST_F(CarPoseTest, ThePoseCopiesTheCarIntoItsRailRecordOnlyWhenGivenOne) {
     Stand(1, 2);
     cCarRailPos* record = State()->GetCarRailPos(0);

@@ -188,3 +188,79 @@ TEST_F(CarRailTest, ACoupledTrainRunsOnItsLaneWithItsCouplersTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lets the lane walks through until walk number `refuseAt` (counted from 0), which it refuses.
+struct WalkRefusal {
+    s32 refuseAt = -1;
+    s32 walks = 0;
+    static bool Allow(void* context) {
+        auto* self = static_cast<WalkRefusal*>(context);
+        return self->walks++ != self->refuseAt;
+    }
+};
+
+// The course's walks always arrive, and creation has checked the bones: a refusing walk hook
+// and a bone the car's cache holds as missing show what each step stops with.
+TEST_F(CarRailTest, AFailedWalkOrAMissingBoneStopsWithTheMessageOfItsStep) {
+    enum Op { kPlace, kCouple, kMove, kMoveTransferring, kPointAhead };
+    struct Case {
+        const char* what;
+        Op op;
+        s32 refuseAt;     // the walk of the operation that is refused; -1: none
+        s32 missingBone;  // the bone-cache slot held as missing; -1: none
+        const char* message;
+    };
+    const Case cases[] = {
+        {"placed on a rail position", kPlace, -1, -1, ""},
+        {"the walk to the rail position's point", kPlace, 0, -1, "加算した値が取得できませんでした"},
+        {"the front bogie's rear axle", kPlace, 1, -1, "車輪１の座標が取得できませんでした"},
+        {"the walk to the rear bogie", kPlace, 2, -1, "初期値が取得できませんでした"},
+        {"the rear bogie's rear axle", kPlace, 3, -1, "車輪１の座標が取得できませんでした"},
+        {"the first step of the placed car", kPlace, 4, -1, "加算した値が取得できませんでした"},
+        {"a two-bogie car without TRACK0", kPlace, -1, kBoneTrack0, "NULLがありません"},
+        {"coupled behind the car ahead", kCouple, -1, -1, ""},
+        {"the walk behind the car ahead", kCouple, 0, -1, "初期値が取得できませんでした"},
+        {"moved a frame", kMove, -1, -1, ""},
+        {"a bogie's step", kMove, 0, -1, "加算した値が取得できませんでした"},
+        {"the rear axle after the step", kMove, 1, -1, "車輪１の座標が取得できませんでした"},
+        {"a rear bogie without N_CENTER", kMove, -1, kBoneNCenter + 1, "中心座標がありません"},
+        {"moved while transferring", kMoveTransferring, -1, -1, ""},
+        {"the trace's step on the target lane", kMoveTransferring, 0, -1, "加算した値が取得できませんでした"},
+        {"the trace's rear axle", kMoveTransferring, 1, -1, "車輪１の座標が取得できませんでした"},
+        {"looked ahead", kPointAhead, -1, -1, ""},
+        {"the walk ahead", kPointAhead, 0, -1, "加算した値が取得できませんでした"},
+    };
+    BuildCourse(5, 2, 2);
+    FillModels({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        BuildTrain(&train);
+        if (c.op != kPlace) Car(0)->PlaceOnRailPos(cRailPos(2, 3));
+        if (c.op == kMoveTransferring) {
+            Car(0)->StartRailTransfer(0, LanePoint(2, 1, 3), 2, 103, false, 30.0f);
+        }
+        if (c.missingBone >= 0) *CarState(0)->GetBoneSlot(c.missingBone) = -1;
+        WalkRefusal refusal;
+        refusal.refuseAt = c.refuseAt;
+        game->SetRailWalkHook(WalkRefusal::Allow, &refusal);
+        const std::string message = FatalOf([&] {
+            switch (c.op) {
+                case kPlace: Car(0)->PlaceOnRailPos(cRailPos(2, 3)); break;
+                case kCouple: Car(1)->PlaceBehind(Car(0)); break;
+                case kMove:
+                case kMoveTransferring: Car(0)->Move(0.5f, 1.0f); break;
+                case kPointAhead: Car(0)->GetPointAhead(12.0f); break;
+            }
+        });
+        game->SetRailWalkHook(nullptr, nullptr);
+        EXPECT_EQ(message, c.message);
+        if (c.refuseAt >= 0) {
+            EXPECT_EQ(refusal.walks, c.refuseAt + 1) << "the refused walk ends the step";
+        }
+    }
+}
+
+}  // namespace

@@ -81,6 +81,23 @@ TEST_F(TailLampTrailTest, TheFirstFrameFillsTheHistoryAndLaterJointsFollowTheLam
     }
 }
 
+// The trail's yaw is the car's less its track-change turn, in engine units converted from
+// degrees in double precision and truncated, as every other turn of the car. Far out (2880
+// degrees and more) single precision would land one unit off.
+TEST_F(TailLampTrailTest, TheTurnIsTakenOffTheYawInDoublePrecision) {
+    cLensFlear trail;
+    trail.Create(2, body, lamp, m_pScene3D, Trail(3, false), CarState(0));
+    const struct {
+        f32 degrees;
+        s32 units;
+    } cases[] = {{85.5f, 15564}, {-55.5f, -10103}, {2880.00537f, 524288}, {-2880.00537f, -524288}};
+    for (const auto& c : cases) {
+        CarState(0)->m_TurnYaw.Jump(c.degrees);
+        trail.Update(1.0f, 1.0f);
+        EXPECT_EQ(trail.m_pAngles[0].y, f32(body->GetRotationY() - c.units)) << c.degrees;
+    }
+}
+
 TEST_F(TailLampTrailTest, TheLevelScalesTheTrailAndDrivesItsLoopingAnimation) {
     cLensFlear animated;
     animated.Create(2, body, lamp, m_pScene3D, Trail(3, true), CarState(0));

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -246,6 +247,40 @@ std::string SelectionScript() {
     return script;
 }
 
+bool IsPadText(const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 120; }  // the yellow buttons
+
+// Relative luminance (as WCAG defines it) of a pixel.
+double Luminance(const std::uint8_t* p) {
+    auto channel = [](std::uint8_t v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]);
+}
+
+// Along each pixel row of the rectangle, the steps from the cursor bar (any light pixel that is
+// not the text) into the yellow text that pass no pixel of at least 3:1 contrast to the bar
+// pixel they leave: where the text's edge fades straight into the bar and cannot be made out.
+int CountWeakTextEdges(const Picture& p, int x, int y, int w, int h) {
+    int weak = 0;
+    for (int j = y; j < y + h; ++j) {
+        double bar = -1, darkest = 1;
+        for (int i = x; i < x + w; ++i) {
+            const std::uint8_t* q = p.At(i, j);
+            const double l = Luminance(q);
+            if (IsPadText(q)) {
+                if (bar >= 0 && (bar + 0.05) / (darkest + 0.05) < 3.0) ++weak;
+                bar = -1;
+            } else if (l >= 0.3 && !(q[0] > 150 && q[2] < 100)) {
+                bar = darkest = l;
+            } else {
+                darkest = std::min(darkest, l);
+            }
+        }
+    }
+    return weak;
+}
+
 }  // namespace
 
 TEST_F(WindowRunTest, TheSelectionsMenuStoryCardsPadPanelAndBothPreviewsAreDrawn) {
@@ -271,6 +306,15 @@ TEST_F(WindowRunTest, TheSelectionsMenuStoryCardsPadPanelAndBothPreviewsAreDrawn
     EXPECT_GT(story.CountLit(520, 80, 240, 280), 50000) << "the first story's card";
     // The pad panel over the menu: its table of buttons is written in.
     EXPECT_GT(pad.CountChanged(menu, 0, 260, 800, 210), 50000);
+    // Every row fits the table (292, 270, 400, 196): the last row's buttons are drawn whole above
+    // its bottom edge, not cut by it.
+    EXPECT_GT(pad.CountWhere(292, 444, 400, 21, IsPadText), 400) << "the pause row's buttons";
+    EXPECT_EQ(pad.CountWhere(292, 465, 400, 1, IsPadText), 0) << "the pause row runs into the table's edge";
+    // Both players' cursor bars on the first row: the yellow text keeps an edge of at least 3:1
+    // contrast against the white bar it sits on.
+    EXPECT_GT(pad.CountWhere(292, 270, 416, 23, IsPadText), 300) << "the first row's buttons";
+    EXPECT_EQ(CountWeakTextEdges(pad, 293, 272, 202, 20), 0);
+    EXPECT_EQ(CountWeakTextEdges(pad, 505, 272, 202, 20), 0);
     ASSERT_TRUE(std::filesystem::exists(PathOf("Pad.dat"))) << "saved from the end row";
     EXPECT_EQ(std::filesystem::file_size(PathOf("Pad.dat")), 128u);
     // Versus: both 400 × 376 previews show their stage and train.

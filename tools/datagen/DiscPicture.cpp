@@ -59,21 +59,21 @@ u8 ToByte(f32 v) { return u8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace
 
-Engine::Image DrawLoadingDisc(u32 size) {
+Engine::Image DrawLoadingDisc(u32 size, u32 diameter) {
     Engine::Image image;
     image.width = size;
     image.height = size;
     image.hasAlpha = true;
     image.rgba.assign(size_t(size) * size * 4, 0);
     constexpr int kSamples = 4;  // 4 × 4 samples a texel smooth the edges
-    const f32 half = f32(size) * 0.5f;
+    const f32 half = f32(size) * 0.5f, radius = f32(std::min(diameter, size)) * 0.5f;
     for (u32 y = 0; y < size; ++y) {
         for (u32 x = 0; x < size; ++x) {
             Rgba sum;
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const f32 px = (f32(x) + (f32(sx) + 0.5f) / kSamples - half) / half;
-                    const f32 py = (f32(y) + (f32(sy) + 0.5f) / kSamples - half) / half;
+                    const f32 px = (f32(x) + (f32(sx) + 0.5f) / kSamples - half) / radius;
+                    const f32 py = (f32(y) + (f32(sy) + 0.5f) / kSamples - half) / radius;
                     const Rgba c = DiscColour(std::sqrt(px * px + py * py), std::atan2(py, px));
                     // Premultiply while averaging so that edge colours do not darken.
                     sum.r += c.r * c.a;

@@ -40,7 +40,8 @@ nlohmann::json ReadJsonSource(const Entry& entry) {
 
 std::vector<u8> MakeDisc(const Entry& entry) {
     const u32 size = u32(entry.Number("size", 128));
-    return Engine::EncodeTga(DrawLoadingDisc(size), Engine::TgaKind::Rgba32, true);
+    const u32 diameter = u32(entry.Number("diameter", size));
+    return Engine::EncodeTga(DrawLoadingDisc(size, diameter), Engine::TgaKind::Rgba32, true);
 }
 
 std::vector<u8> MakeFocusLines(const Entry& entry) {

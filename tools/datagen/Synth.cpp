@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <stdexcept>
 
 #include "Engine/Math.h"
@@ -90,6 +91,11 @@ void AddNote(const Note& note, PcmBuffer& buffer) {
     const f64 highPole = note.highpass > 0 ? PoleFor(note.highpass, rate) : 0.0;
     const f64 angle = (std::clamp(note.pan, -1.0, 1.0) + 1.0) * kPi / 4;  // equal-power pan
     const f64 gains[2] = {std::cos(angle) * std::sqrt(2.0), std::sin(angle) * std::sqrt(2.0)};
+    // The note is made first and then balanced: a square of uneven duty, a short or gliding
+    // tone and a burst of noise all carry a mean, and in a mix those means add up to an offset
+    // that thumps where a sound starts or stops. Taking away the mean shaped by the note's own
+    // envelope centres the note on zero and keeps its ends silent.
+    std::vector<f64> wave(count), level(count);
     f64 phase = 0, low = 0, highIn = 0, highOut = 0;
     for (size_t i = 0; i < count; ++i) {
         const f64 t = f64(i) / rate;
@@ -106,7 +112,13 @@ void AddNote(const Note& note, PcmBuffer& buffer) {
             highIn = v;
             v = highOut;
         }
-        v *= Envelope(note, t) * note.volume;
+        level[i] = Envelope(note, t) * note.volume;
+        wave[i] = v * level[i];
+    }
+    const f64 levelSum = std::accumulate(level.begin(), level.end(), 0.0);
+    const f64 offset = levelSum > 0 ? std::accumulate(wave.begin(), wave.end(), 0.0) / levelSum : 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const f64 v = wave[i] - offset * level[i];
         for (u32 c = 0; c < buffer.channels; ++c) {
             const f64 gain = buffer.channels == 2 ? gains[c] : 1.0;
             buffer.samples[(first + i) * buffer.channels + c] += f32(v * gain);

@@ -32,8 +32,8 @@ std::string Numbered(const char* pattern, int n) {
 
 // The car's measures, shared by its pieces.
 struct Frame {
-    const TrainSpec& train;
-    const CarSpec& car;
+    const TrainSheet& train;
+    const CarSheet& car;
     f32 hw, hl, floor, roof;
 };
 
@@ -320,13 +320,13 @@ void AddLastBones(Model& m, const Frame& f, s32 dir) {
     }
 }
 
-Frame FrameOf(const TrainSpec& train, const CarSpec& car) {
+Frame FrameOf(const TrainSheet& train, const CarSheet& car) {
     return {train, car, train.width / 2, car.length / 2, train.floorHeight, train.roofHeight};
 }
 
 }  // namespace
 
-std::vector<u8> BuildCarBody(const TrainSpec& train, const CarSpec& car) {
+std::vector<u8> BuildCarBody(const TrainSheet& train, const CarSheet& car) {
     const Frame f = FrameOf(train, car);
     Model m;
     const BodyBones bones = AddBodyBones(m, f);
@@ -366,7 +366,7 @@ std::vector<u8> BuildCarBody(const TrainSpec& train, const CarSpec& car) {
 // The collision shape: part 1 the front end, 2 the rear end, 3..5 the left side and 6..8 the
 // right side, each side from the rear to the front; all on bone 0. The end plates stay between
 // the side walls, so a car drawing alongside touches side parts only and never an end.
-std::vector<u8> BuildCarCollision(const TrainSpec& train, const CarSpec& car) {
+std::vector<u8> BuildCarCollision(const TrainSheet& train, const CarSheet& car) {
     const Frame f = FrameOf(train, car);
     Model m;
     const f32 y0 = f.floor - 0.3f, y1 = f.roof;

@@ -8,7 +8,7 @@
 
 #include "ModelBuilder.h"
 #include "OpenShapes.h"
-#include "TrainSpec.h"
+#include "TrainSheet.h"
 
 namespace DataGen::TrainKit {
 
@@ -78,11 +78,11 @@ private:
 };
 
 // Builders of the train models, one kind each.
-std::vector<u8> BuildCarBody(const TrainSpec& train, const CarSpec& car);
-std::vector<u8> BuildCarCollision(const TrainSpec& train, const CarSpec& car);
-std::vector<u8> BuildBogie(const TrainSpec& train);
-std::vector<u8> BuildPantograph(const TrainSpec& train, const ExtraSpec& extra);
-std::vector<u8> BuildOptionPart(const TrainSpec& train, s32 k);
+std::vector<u8> BuildCarBody(const TrainSheet& train, const CarSheet& car);
+std::vector<u8> BuildCarCollision(const TrainSheet& train, const CarSheet& car);
+std::vector<u8> BuildBogie(const TrainSheet& train);
+std::vector<u8> BuildPantograph(const TrainSheet& train, const ExtraSheet& extra);
+std::vector<u8> BuildOptionPart(const TrainSheet& train, s32 k);
 std::vector<u8> BuildDriftMarker(f32 laneSpacing);
 std::vector<u8> BuildDerailMarker(f32 laneSpacing);
 std::vector<u8> BuildArc();

@@ -25,15 +25,15 @@ s32 OptionIndex(const std::string& train, const std::string& file) {
     return digit - '0';
 }
 
-std::vector<u8> BuildNamedModel(const TrainSpec& train, const std::string& file) {
-    for (const CarSpec& car : train.cars) {
+std::vector<u8> BuildNamedModel(const TrainSheet& train, const std::string& file) {
+    for (const CarSheet& car : train.cars) {
         if (car.body == file) return BuildCarBody(train, car);
     }
-    for (const CarSpec& car : train.cars) {
+    for (const CarSheet& car : train.cars) {
         if (car.collision == file) return BuildCarCollision(train, car);
     }
     if (train.bogie.model == file) return BuildBogie(train);
-    for (const ExtraSpec& extra : train.extras) {
+    for (const ExtraSheet& extra : train.extras) {
         if (extra.model == file) return BuildPantograph(train, extra);
     }
     const s32 option = OptionIndex(train.name, file);
@@ -78,9 +78,9 @@ std::vector<u8> MakeTrainModel(const Entry& entry) {
         } catch (const nlohmann::json::exception& e) {
             throw std::runtime_error(source + ": " + e.what());
         }
-        TrainSpec train;
+        TrainSheet train;
         try {
-            train = ParseTrainSpec(json);
+            train = ParseTrainSheet(json);
         } catch (const std::exception& e) {
             throw std::runtime_error(source + ": " + e.what());
         }

@@ -1,6 +1,6 @@
 #pragma once
 // The models of the trains, built by code from the readable train descriptions under
-// data/trains/ (see TrainSpec.h) and from a few fixed measures of the course:
+// data/trains/ (see TrainSheet.h) and from a few fixed measures of the course:
 //   { "make": "trainmodel", "source": "trains/E223.json" }     the model the entry's file name
 //       names in that train: a car body or collision shape, the bogie, an extra part, or option
 //       part k for any "<name>_<k>_<course>.smf"

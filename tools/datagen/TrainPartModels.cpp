@@ -25,8 +25,8 @@ const Rgb kInsulator{0.85f, 0.82f, 0.72f};
 
 }  // namespace
 
-std::vector<u8> BuildBogie(const TrainSpec& train) {
-    const CarSpec& car = train.cars.front();
+std::vector<u8> BuildBogie(const TrainSheet& train) {
+    const CarSheet& car = train.cars.front();
     const f32 a = train.bogie.axleSpacing / 2, r = train.bogie.wheelRadius, g = kHalfGauge;
     Model m;
     const s32 centre = m.Bone("N_CENTER", m.Root());
@@ -70,7 +70,7 @@ std::vector<u8> BuildBogie(const TrainSpec& train) {
     return m.Bytes(train.name + " " + train.bogie.model);
 }
 
-std::vector<u8> BuildPantograph(const TrainSpec& train, const ExtraSpec& extra) {
+std::vector<u8> BuildPantograph(const TrainSheet& train, const ExtraSheet& extra) {
     const f32 z = extra.z, roof = train.roofHeight;
     const f32 base = roof + 0.3f, head = kWireHeight;
     Model m;
@@ -104,7 +104,7 @@ Geometry StandingBox(const Vector3D& lo, const Vector3D& hi, bool onRoof) {
     return BoxFaces(lo, hi, onRoof ? kAllFaces & ~kBottom : kAllFaces);
 }
 
-Geometry OptionShape(const OptionSpec& o, bool onRoof) {
+Geometry OptionShape(const OptionSheet& o, bool onRoof) {
     const f32 w = o.size.x, h = o.size.y, d = o.size.z;
     Geometry g;
     if (o.kind == "aircon") {
@@ -139,16 +139,16 @@ Geometry OptionShape(const OptionSpec& o, bool onRoof) {
 
 }  // namespace
 
-std::vector<u8> BuildOptionPart(const TrainSpec& train, s32 k) {
+std::vector<u8> BuildOptionPart(const TrainSheet& train, s32 k) {
     if (k < 0 || size_t(k) >= train.options.size()) {
         throw std::runtime_error(train.name + ": no option part " + std::to_string(k));
     }
-    const OptionSpec& option = train.options[size_t(k)];
+    const OptionSheet& option = train.options[size_t(k)];
     Model m;
     // The fans and the antenna's rod stand on their own box, without the cap hidden there; a box
     // on a roof mount (all but FOR01, low on the end) standing right on the roof has no bottom. A
     // steam engine's roof mounts are over its boiler and cab, not on a roof.
-    const bool steam = std::any_of(train.cars.begin(), train.cars.end(), [](const CarSpec& c) { return c.style == "steam"; });
+    const bool steam = std::any_of(train.cars.begin(), train.cars.end(), [](const CarSheet& c) { return c.style == "steam"; });
     const bool onRoof = k != 1 && !steam && option.offset.y == 0.0f;
     const bool open = option.kind == "aircon" || option.kind == "antenna" || (onRoof && option.kind == "beacon");
     m.Mesh("OPTION", OptionShape(option, onRoof), option.color, 0, open ? std::optional<bool>(false) : std::nullopt);

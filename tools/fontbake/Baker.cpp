@@ -4,8 +4,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
+#include <string>
 
 namespace FontBake {
 
@@ -34,8 +34,8 @@ struct FtFace {
 // One rendered character before packing.
 struct Rendered {
     Engine::GlyphRecord glyph;
-    std::vector<u8> coverage;  // width × height
-    std::vector<u8> rim;       // with an outline: the glyph and its rim, width × height; else empty
+    std::vector<u8> coverage;  // width × height: the alpha of the glyph
+    std::vector<u8> white;     // width × height with an outline: the glyph's share of each texel
 };
 
 s32 Round26(FT_Pos v) { return s32((v + 32) >> 6); }
@@ -65,38 +65,40 @@ bool RenderChar(FT_Face face, const CharEntry& entry, Rendered& out) {
     return true;
 }
 
-// Grows the glyph by `width` on every side: its coverage moves inward, and the rim is the
-// coverage spread over a disc of that radius (soft at its edge), so the rim surrounds every
-// stroke. The advance grows by both rims, so that a text's measured width holds the rims of its
-// first and last glyph (the line grows likewise, see BakeFont).
-void AddOutline(u32 width, Rendered& r) {
-    const s32 w0 = r.glyph.width, h0 = r.glyph.height, pad = s32(width);
-    const s32 w = w0 + 2 * pad, h = h0 + 2 * pad;
-    std::vector<u8> coverage(size_t(w) * size_t(h), 0), rim(size_t(w) * size_t(h), 0);
-    for (s32 y = 0; y < h0; ++y) {
-        for (s32 x = 0; x < w0; ++x) coverage[size_t(y + pad) * w + x + pad] = r.coverage[size_t(y) * w0 + x];
-    }
-    const f32 radius = f32(width);
-    for (s32 y = 0; y < h; ++y) {
-        for (s32 x = 0; x < w; ++x) {
-            f32 best = 0;
-            for (s32 dy = -pad - 1; dy <= pad + 1; ++dy) {
-                for (s32 dx = -pad - 1; dx <= pad + 1; ++dx) {
-                    const s32 sx = x + dx, sy = y + dy;
-                    if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-                    const f32 reach = std::clamp(radius + 0.5f - std::sqrt(f32(dx * dx + dy * dy)), 0.0f, 1.0f);
-                    best = std::max(best, reach * f32(coverage[size_t(sy) * w + sx]));
+// Grows the glyph by `width` texels on every side and lays a black outline under it: each
+// texel's outline is the strongest coverage within `width` of it (a round pen), doubled so a
+// thin outline stays solid, and the glyph is painted white over that. The white fades into the
+// outline more steeply than the coverage does, so the glyph's soft edge is dark as well and the
+// text's edge keeps its contrast against whatever it is drawn on.
+void AddOutline(Rendered& r, u32 width) {
+    const s32 w = r.glyph.width, h = r.glyph.height, o = s32(width);
+    const s32 ow = w + 2 * o, oh = h + 2 * o;
+    auto coverageAt = [&](s32 x, s32 y) -> f32 {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : f32(r.coverage[size_t(y) * size_t(w) + size_t(x)]) / 255.0f;
+    };
+    std::vector<u8> alpha(size_t(ow) * size_t(oh)), white(alpha.size());
+    for (s32 y = 0; y < oh; ++y) {
+        for (s32 x = 0; x < ow; ++x) {
+            f32 ring = 0;
+            for (s32 dy = -o; dy <= o; ++dy) {
+                for (s32 dx = -o; dx <= o; ++dx) {
+                    if (dx * dx + dy * dy <= o * o + o) ring = std::max(ring, coverageAt(x - o + dx, y - o + dy));
                 }
             }
-            rim[size_t(y) * w + x] = u8(std::lround(best));
+            ring = std::min(1.0f, ring * 2.0f);
+            const f32 fill = coverageAt(x - o, y - o);
+            const f32 a = fill + ring * (1.0f - fill);
+            const f32 share = a > 0 ? fill / a : 0.0f;
+            alpha[size_t(y) * size_t(ow) + size_t(x)] = u8(a * 255.0f + 0.5f);
+            white[size_t(y) * size_t(ow) + size_t(x)] = u8(share * share * 255.0f + 0.5f);
         }
     }
-    r.coverage = std::move(coverage);
-    r.rim = std::move(rim);
-    r.glyph.width = u16(w);
-    r.glyph.height = u16(h);
-    r.glyph.offsetY = s16(r.glyph.offsetY - pad);
-    r.glyph.advance = u16(r.glyph.advance + 2 * pad);
+    r.coverage = std::move(alpha);
+    r.white = std::move(white);
+    r.glyph.width = u16(ow);
+    r.glyph.height = u16(oh);
+    r.glyph.offsetX = s16(r.glyph.offsetX - o);
+    r.glyph.offsetY = s16(r.glyph.offsetY - o);
 }
 
 // Moves glyph tops from the baseline to the line top, and applies fixed advances.
@@ -121,13 +123,14 @@ bool Pack(const BakeOptions& options, std::vector<Rendered>& glyphs, BakedFont& 
                      [](const Rendered* a, const Rendered* b) { return a->glyph.height > b->glyph.height; });
     const u32 side = options.pageSize;
     u32 x = kPadding, y = kPadding, shelf = 0;
+    const bool coloured = options.outline > 0;
     auto newPage = [&]() {
         Engine::Image page;
         page.width = page.height = side;
-        page.isGrey = options.outline == 0;
-        page.hasAlpha = options.outline > 0;
+        page.isGrey = !coloured;
+        page.hasAlpha = coloured;
         page.rgba.assign(size_t(side) * side * 4, 0);
-        for (size_t i = 3; page.isGrey && i < page.rgba.size(); i += 4) {
+        for (size_t i = 3; i < page.rgba.size() && !coloured; i += 4) {
             page.rgba[i] = 255;
         }
         out.pages.push_back(std::move(page));
@@ -158,11 +161,12 @@ bool Pack(const BakeOptions& options, std::vector<Rendered>& glyphs, BakedFont& 
         for (u32 row = 0; row < h; ++row) {
             for (u32 col = 0; col < w; ++col) {
                 u8* p = &page.rgba[(size_t(y + row) * side + x + col) * 4];
-                p[0] = p[1] = p[2] = r->coverage[size_t(row) * w + col];
-                if (!r->rim.empty()) {
-                    // White over the dark rim: the colour is the glyph's own coverage, so the
-                    // rim's texels stay black and smooth sampling never brightens its edge.
-                    p[3] = std::max(r->coverage[size_t(row) * w + col], r->rim[size_t(row) * w + col]);
+                const size_t at = size_t(row) * w + col;
+                if (coloured) {
+                    p[0] = p[1] = p[2] = r->white[at];
+                    p[3] = r->coverage[at];
+                } else {
+                    p[0] = p[1] = p[2] = r->coverage[at];
                 }
             }
         }
@@ -175,23 +179,39 @@ bool Pack(const BakeOptions& options, std::vector<Rendered>& glyphs, BakedFont& 
     return true;
 }
 
+bool OpenFace(const FtLibrary& lib, const std::string& ttf, u32 pixelSize, FtFace& face, std::string& error) {
+    if (FT_New_Face(lib.lib, ttf.c_str(), 0, &face.face) != 0) {
+        error = "cannot open " + ttf;
+        return false;
+    }
+    if (FT_Set_Pixel_Sizes(face.face, 0, pixelSize) != 0) {
+        error = ttf + " has no size " + std::to_string(pixelSize);
+        return false;
+    }
+    return true;
+}
+
+std::string BesideMainTtf(const BakeOptions& options) {
+    if (options.singleTtf.find('/') != std::string::npos) return options.singleTtf;
+    const size_t slash = options.ttf.rfind('/');
+    return slash == std::string::npos ? options.singleTtf : options.ttf.substr(0, slash + 1) + options.singleTtf;
+}
+
 }  // namespace
 
 bool BakeFont(const BakeOptions& options, const std::vector<CharEntry>& chars, BakedFont& out, std::string& error) {
     out = {};
-    if (options.pixelSize == 0 || options.pixelSize > 1024 || options.outline > 16 || options.pageSize < 16 ||
+    if (options.pixelSize == 0 || options.pixelSize > 1024 || options.pageSize < 16 ||
         options.pageSize > Engine::kSffMaxPageSide) {
         error = "bad size or page size";
         return false;
     }
     FtLibrary lib;
-    FtFace face;
-    if (FT_Init_FreeType(&lib.lib) != 0 || FT_New_Face(lib.lib, options.ttf.c_str(), 0, &face.face) != 0) {
-        error = "cannot open " + options.ttf;
+    FtFace face, singleFace;
+    if (FT_Init_FreeType(&lib.lib) != 0 || !OpenFace(lib, options.ttf, options.pixelSize, face, error)) {
         return false;
     }
-    if (FT_Set_Pixel_Sizes(face.face, 0, options.pixelSize) != 0) {
-        error = "the font has no size " + std::to_string(options.pixelSize);
+    if (!options.singleTtf.empty() && !OpenFace(lib, BesideMainTtf(options), options.pixelSize, singleFace, error)) {
         return false;
     }
     // A line is one em (the pixel size) unless asked otherwise: the message window scrolls by
@@ -202,15 +222,19 @@ bool BakeFont(const BakeOptions& options, const std::vector<CharEntry>& chars, B
                              ? s32((s64(face.face->ascender) * natural * 2 + face.face->units_per_EM) /
                                    (2 * s64(face.face->units_per_EM)))
                              : Round26(face.face->size->metrics.ascender);
-    // An outline adds its width above and below every glyph.
-    const s32 lineHeight = options.lineHeight ? s32(options.lineHeight) : natural + 2 * s32(options.outline);
-    const s32 ascent = std::clamp(ascender + (lineHeight - natural) / 2, 0, lineHeight);
+    const s32 room = options.outlineRoom ? s32(options.outline) : 0;
+    const s32 lineHeight = options.lineHeight ? s32(options.lineHeight) : natural + 2 * room;
+    const s32 ascent = std::clamp(options.ascent >= 0 ? options.ascent : ascender + (lineHeight - natural) / 2, 0,
+                                  lineHeight);
 
     std::vector<Rendered> glyphs;
     for (const CharEntry& entry : chars) {
         Rendered r;
-        if (RenderChar(face.face, entry, r)) {
-            if (options.outline > 0 && r.glyph.width > 0 && r.glyph.height > 0) AddOutline(options.outline, r);
+        const FT_Face from = entry.code < 0x100 && singleFace.face ? singleFace.face : face.face;
+        if (RenderChar(from, entry, r)) {
+            if (options.outline > 0 && r.glyph.width > 0 && r.glyph.height > 0) AddOutline(r, options.outline);
+            r.glyph.offsetX = s16(r.glyph.offsetX + room);
+            r.glyph.advance = u16(r.glyph.advance + 2 * room);
             glyphs.push_back(std::move(r));
         }
     }
@@ -221,10 +245,7 @@ bool BakeFont(const BakeOptions& options, const std::vector<CharEntry>& chars, B
     Engine::FontData& data = out.data;
     data.baseSize = u16(options.pixelSize);
     data.lineHeight = u16(lineHeight);
-    // A text measures from its line's top to the baseline; an outlined font's texts measure
-    // their whole line, so that a caption drawn at its measured size keeps the rims below the
-    // baseline.
-    data.ascent = u16(options.outline > 0 ? lineHeight : std::max(0, ascent));
+    data.ascent = u16(room > 0 ? lineHeight : std::max(0, ascent));
     data.pageCount = u16(out.pages.size());
     data.pageWidth = data.pageHeight = u16(options.pageSize);
     data.fallbackSingle = u16(options.fixedSingle ? options.fixedSingle : (options.pixelSize + 1) / 2);

@@ -1,11 +1,12 @@
 // fontbake: bakes a bitmap font (".sff" plus TGA pages) from a TTF.
 //
 //   fontbake --ttf FILE --size PX --out DIR/Name.sff [--charset ascii|kana|jis] [--chars UTF8FILE]
-//            [--page-size PX] [--fixed SINGLE,DOUBLE] [--line-height PX] [--outline PX]
+//            [--page-size PX] [--fixed SINGLE,DOUBLE] [--line-height PX]
+//            [--single-ttf FILE] [--ascent PX] [--outline PX] [--outline-room 0|1]
 //
 // The pages are written beside the font as Name_0.tga, Name_1.tga, ...: 8-bit grey, run-length
-// encoded, coverage as the grey value; with --outline, 32-bit colour with alpha (white glyphs in a
-// dark rim of that many pixels). The system font is baked with
+// encoded, coverage as the grey value; with --outline 32-bit colour with alpha (white glyphs on
+// their black outline). The system font is baked with
 //   --size 12 --fixed 7,13 --line-height 14
 // so that its metrics are the fixed ones the engine lays system text out with.
 #include <cstdio>
@@ -31,7 +32,7 @@ int Usage(const char* why) {
     std::fprintf(stderr,
                  "usage: fontbake --ttf FILE --size PX --out DIR/Name.sff [--charset ascii|kana|jis]\n"
                  "                [--chars UTF8FILE] [--page-size PX] [--fixed SINGLE,DOUBLE] [--line-height PX]\n"
-                 "                [--outline PX]\n");
+                 "                [--single-ttf FILE] [--ascent PX] [--outline PX] [--outline-room 0|1]\n");
     return 2;
 }
 
@@ -62,10 +63,20 @@ bool ParseArgs(int argc, char** argv, Args& args) {
             args.charsFile = value;
         } else if (key == "--page-size") {
             ok = ParseNumber(value, args.bake.pageSize);
-        } else if (key == "--outline") {
-            ok = ParseNumber(value, args.bake.outline);
         } else if (key == "--line-height") {
             ok = ParseNumber(value, args.bake.lineHeight);
+        } else if (key == "--single-ttf") {
+            args.bake.singleTtf = value;
+        } else if (key == "--ascent") {
+            u32 ascent = 0;
+            ok = ParseNumber(value, ascent);
+            args.bake.ascent = s32(ascent);
+        } else if (key == "--outline") {
+            ok = ParseNumber(value, args.bake.outline) && args.bake.outline <= 8;
+        } else if (key == "--outline-room") {
+            u32 room = 0;
+            ok = ParseNumber(value, room) && room <= 1;
+            args.bake.outlineRoom = room == 1;
         } else if (key == "--fixed") {
             const std::string v = value;
             const size_t comma = v.find(',');
@@ -118,7 +129,8 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < font.pages.size(); ++i) {
         const std::string page = Engine::PageFileName(args.out, u32(i), "tga");
-        if (!WriteFile(page, Engine::EncodeTga(font.pages[i], font.pages[i].isGrey ? Engine::TgaKind::Grey8 : Engine::TgaKind::Rgba32, true))) {
+        const Engine::TgaKind kind = font.pages[i].isGrey ? Engine::TgaKind::Grey8 : Engine::TgaKind::Rgba32;
+        if (!WriteFile(page, Engine::EncodeTga(font.pages[i], kind, true))) {
             std::fprintf(stderr, "fontbake: cannot write %s\n", page.c_str());
             return 1;
         }

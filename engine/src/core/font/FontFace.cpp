@@ -20,6 +20,19 @@ FontFace::~FontFace() {
 
 namespace {
 
+// A page whose texels carry a colour other than white (an outlined font: white glyphs on a dark
+// outline) keeps its colours, tinted by the text colour as it is drawn; any other page is
+// coverage only.
+bool HasColour(const Image& image) {
+    if (!image.hasAlpha || image.isGrey) return false;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        if (image.rgba[i + 3] != 0 && (image.rgba[i] != 255 || image.rgba[i + 1] != 255 || image.rgba[i + 2] != 255)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<u8> Coverage(const Image& image) {
     std::vector<u8> alpha(size_t(image.width) * image.height);
     const size_t channel = image.hasAlpha ? 3 : 0;
@@ -27,17 +40,6 @@ std::vector<u8> Coverage(const Image& image) {
         alpha[i] = image.rgba[i * 4 + channel];
     }
     return alpha;
-}
-
-// A page with an alpha channel whose glyphs are not plain white (an outlined font: white glyphs
-// in a dark rim) keeps its colours; a grey or white page is coverage that the text's colour tints.
-bool HasOwnColours(const Image& image) {
-    if (!image.hasAlpha || image.isGrey) return false;
-    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
-        const u8* p = &image.rgba[i];
-        if (p[3] != 0 && (p[0] != 255 || p[1] != 255 || p[2] != 255)) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -57,11 +59,11 @@ std::unique_ptr<FontFace> MakeFontFace(FontData data, std::vector<Image> pages, 
     }
     std::vector<Texture*> textures;
     for (size_t i = 0; i < pages.size(); ++i) {
-        const std::string name = PageFileName(label, u32(i), pageExt);
-        if (HasOwnColours(pages[i])) {
-            textures.push_back(Texture::FromImage(name, std::move(pages[i]), TextureOptions{}));
+        std::string name = PageFileName(label, u32(i), pageExt);
+        if (HasColour(pages[i])) {
+            textures.push_back(Texture::FromImage(std::move(name), std::move(pages[i]), TextureOptions{}));
         } else {
-            textures.push_back(Texture::FromAlpha(name, pages[i].width, pages[i].height, Coverage(pages[i])));
+            textures.push_back(Texture::FromAlpha(std::move(name), pages[i].width, pages[i].height, Coverage(pages[i])));
         }
     }
     return std::make_unique<FontFace>(std::move(data), std::move(textures));

@@ -1,4 +1,4 @@
-#include "TrainSpec.h"
+#include "TrainSheet.h"
 
 #include <initializer_list>
 #include <stdexcept>
@@ -108,22 +108,22 @@ std::vector<Vector2D> ReadPoints(const Reader& r, const char* key) {
     return points;
 }
 
-void ReadSize(const Reader& root, TrainSpec& spec) {
+void ReadSize(const Reader& root, TrainSheet& sheet) {
     const Reader r(root.Get("size"), root.At("size"));
     r.Only({"width", "roofHeight", "floorHeight", "bogies", "bogieSpacing", "couplerGap", "couplerHeight"});
-    spec.width = r.Number("width", 2.0f, 3.2f);
-    spec.roofHeight = r.Number("roofHeight", 3.0f, 4.6f);
-    spec.floorHeight = r.Number("floorHeight", 0.8f, 1.6f);
-    spec.bogies = s32(r.Number("bogies", 1, 2));
-    spec.bogieSpacing = spec.bogies == 2 ? r.Number("bogieSpacing", 4.0f, 16.0f) : 0.0f;
-    spec.couplerGap = r.Number("couplerGap", 0.2f, 2.0f);
-    spec.couplerHeight = r.Number("couplerHeight", 0.5f, 1.5f);
+    sheet.width = r.Number("width", 2.0f, 3.2f);
+    sheet.roofHeight = r.Number("roofHeight", 3.0f, 4.6f);
+    sheet.floorHeight = r.Number("floorHeight", 0.8f, 1.6f);
+    sheet.bogies = s32(r.Number("bogies", 1, 2));
+    sheet.bogieSpacing = sheet.bogies == 2 ? r.Number("bogieSpacing", 4.0f, 16.0f) : 0.0f;
+    sheet.couplerGap = r.Number("couplerGap", 0.2f, 2.0f);
+    sheet.couplerHeight = r.Number("couplerHeight", 0.5f, 1.5f);
 }
 
-CarSpec ReadCar(const Reader& r, const TrainSpec& spec) {
+CarSheet ReadCar(const Reader& r, const TrainSheet& sheet) {
     r.Only({"body", "collision", "role", "length", "style", "front", "rear", "doors", "headLights", "tailLamps",
             "colors"});
-    CarSpec car;
+    CarSheet car;
     car.body = r.Text("body");
     car.collision = r.Text("collision");
     const std::string role = r.Text("role");
@@ -133,7 +133,7 @@ CarSpec ReadCar(const Reader& r, const TrainSpec& spec) {
     car.head = role == "head" || role == "single";
     car.last = role == "last" || role == "single";
     car.length = r.Number("length", 6.0f, 20.0f);
-    if (spec.bogies == 2 && car.length < spec.bogieSpacing + 2 * spec.bogie.axleSpacing) {
+    if (sheet.bogies == 2 && car.length < sheet.bogieSpacing + 2 * sheet.bogie.axleSpacing) {
         Reader::Fail(r.At("length"), "is too short for the bogie spacing");
     }
     car.style = r.Text("style");
@@ -153,16 +153,16 @@ CarSpec ReadCar(const Reader& r, const TrainSpec& spec) {
     if (car.headLights.size() > 4) Reader::Fail(r.At("headLights"), "holds at most 4");
     if (car.tailLamps.size() > 3) Reader::Fail(r.At("tailLamps"), "holds at most 3");
     if (car.head && car.headLights.empty()) Reader::Fail(r.At("headLights"), "a head car needs a head light");
-    car.colors = spec.colors;
+    car.colors = sheet.colors;
     if (r.Has("colors")) {
         for (const auto& [name, rgb] : ReadColors(r.Get("colors"), r.At("colors"))) car.colors[name] = rgb;
     }
     return car;
 }
 
-OptionSpec ReadOption(const Reader& r, const TrainSpec& spec) {
+OptionSheet ReadOption(const Reader& r, const TrainSheet& sheet) {
     r.Only({"kind", "size", "color", "offset"});
-    OptionSpec option;
+    OptionSheet option;
     option.kind = r.Text("kind");
     static const char* const kKinds[] = {"aircon", "antenna", "skirt", "headmark", "horn", "beacon", "deflector", "vent"};
     bool known = false;
@@ -176,8 +176,8 @@ OptionSpec ReadOption(const Reader& r, const TrainSpec& spec) {
     }
     const Json& color = r.Get("color");
     if (color.is_string()) {
-        const auto it = spec.colors.find(color.get<std::string>());
-        if (it == spec.colors.end()) Reader::Fail(r.At("color"), "names no colour of the train");
+        const auto it = sheet.colors.find(color.get<std::string>());
+        if (it == sheet.colors.end()) Reader::Fail(r.At("color"), "names no colour of the train");
         option.color = it->second;
     } else {
         option.color = Reader::Color(color, r.At("color"));
@@ -185,70 +185,70 @@ OptionSpec ReadOption(const Reader& r, const TrainSpec& spec) {
     return option;
 }
 
-void ReadParts(const Reader& root, TrainSpec& spec) {
+void ReadParts(const Reader& root, TrainSheet& sheet) {
     const Reader bogie(root.Get("bogie"), root.At("bogie"));
     bogie.Only({"model", "axleSpacing", "wheelRadius"});
-    spec.bogie.model = bogie.Text("model");
-    spec.bogie.axleSpacing = bogie.Number("axleSpacing", 1.5f, 4.0f);
-    spec.bogie.wheelRadius = bogie.Number("wheelRadius", 0.3f, 0.8f);
+    sheet.bogie.model = bogie.Text("model");
+    sheet.bogie.axleSpacing = bogie.Number("axleSpacing", 1.5f, 4.0f);
+    sheet.bogie.wheelRadius = bogie.Number("wheelRadius", 0.3f, 0.8f);
 
     if (root.Has("extras")) {
         const Json& list = root.List("extras");
         for (size_t i = 0; i < list.size(); ++i) {
             const Reader r(list[i], Reader::Index(root.At("extras"), i));
             r.Only({"model", "kind", "z"});
-            ExtraSpec extra{r.Text("model"), r.Text("kind"), r.Number("z", -9.0f, 9.0f)};
+            ExtraSheet extra{r.Text("model"), r.Text("kind"), r.Number("z", -9.0f, 9.0f)};
             if (extra.kind != "pantograph") Reader::Fail(r.At("kind"), "must be pantograph");
-            spec.extras.push_back(extra);
+            sheet.extras.push_back(extra);
         }
     }
     const Json& options = root.List("options");
     if (options.size() != 3) Reader::Fail(root.At("options"), "needs 3 option parts");
     for (size_t i = 0; i < options.size(); ++i) {
-        spec.options.push_back(ReadOption(Reader(options[i], Reader::Index(root.At("options"), i)), spec));
+        sheet.options.push_back(ReadOption(Reader(options[i], Reader::Index(root.At("options"), i)), sheet));
     }
 }
 
-void CheckColors(const TrainSpec& spec) {
+void CheckColors(const TrainSheet& sheet) {
     static const char* const kNeeded[] = {"body", "roof", "window", "door", "under", "face",
                                           "bogie", "headLight", "tailLamp"};
-    for (const CarSpec& car : spec.cars) {
-        for (const char* name : kNeeded) spec.Color(car, name);
-        for (const Stripe& stripe : spec.stripes) spec.Color(car, stripe.color);
+    for (const CarSheet& car : sheet.cars) {
+        for (const char* name : kNeeded) sheet.Color(car, name);
+        for (const Stripe& stripe : sheet.stripes) sheet.Color(car, stripe.color);
     }
 }
 
 }  // namespace
 
-Rgb TrainSpec::Color(const CarSpec& car, const std::string& color) const {
+Rgb TrainSheet::Color(const CarSheet& car, const std::string& color) const {
     const auto it = car.colors.find(color);
     if (it == car.colors.end()) throw std::runtime_error(name + ": " + car.body + " has no colour \"" + color + "\"");
     return it->second;
 }
 
-TrainSpec ParseTrainSpec(const nlohmann::json& json) {
+TrainSheet ParseTrainSheet(const nlohmann::json& json) {
     const Reader root(json, "$");
     root.Only({"comment", "name", "size", "colors", "stripes", "bogie", "cars", "extras", "options"});
-    TrainSpec spec;
-    spec.name = root.Text("name");
-    ReadSize(root, spec);
-    spec.colors = ReadColors(root.Get("colors"), root.At("colors"));
+    TrainSheet sheet;
+    sheet.name = root.Text("name");
+    ReadSize(root, sheet);
+    sheet.colors = ReadColors(root.Get("colors"), root.At("colors"));
     if (root.Has("stripes")) {
         const Json& list = root.List("stripes");
         for (size_t i = 0; i < list.size(); ++i) {
             const Reader r(list[i], Reader::Index(root.At("stripes"), i));
             r.Only({"y", "height", "color"});
-            spec.stripes.push_back({r.Number("y", 0.0f, 5.0f), r.Number("height", 0.02f, 2.0f), r.Text("color")});
+            sheet.stripes.push_back({r.Number("y", 0.0f, 5.0f), r.Number("height", 0.02f, 2.0f), r.Text("color")});
         }
     }
-    ReadParts(root, spec);
+    ReadParts(root, sheet);
     const Json& cars = root.List("cars");
     if (cars.empty()) Reader::Fail(root.At("cars"), "needs a car");
     for (size_t i = 0; i < cars.size(); ++i) {
-        spec.cars.push_back(ReadCar(Reader(cars[i], Reader::Index(root.At("cars"), i)), spec));
+        sheet.cars.push_back(ReadCar(Reader(cars[i], Reader::Index(root.At("cars"), i)), sheet));
     }
-    CheckColors(spec);
-    return spec;
+    CheckColors(sheet);
+    return sheet;
 }
 
 }  // namespace DataGen

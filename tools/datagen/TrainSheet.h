@@ -46,7 +46,7 @@ struct Stripe {
     std::string color;
 };
 
-struct CarSpec {
+struct CarSheet {
     std::string body;
     std::string collision;
     bool head = false;  // carries the head car's bones
@@ -60,26 +60,26 @@ struct CarSpec {
     std::map<std::string, Rgb> colors;  // the train's, with this car's own on top
 };
 
-struct BogieSpec {
+struct BogieSheet {
     std::string model;
     f32 axleSpacing = 2.1f;
     f32 wheelRadius = 0.43f;
 };
 
-struct ExtraSpec {
+struct ExtraSheet {
     std::string model;
     std::string kind;
     f32 z = 0;  // place along the car
 };
 
-struct OptionSpec {
+struct OptionSheet {
     std::string kind;
     Engine::Math::Vector3D size;
     Engine::Math::Vector3D offset;
     Rgb color;
 };
 
-struct TrainSpec {
+struct TrainSheet {
     std::string name;
     f32 width = 2.9f;
     f32 roofHeight = 3.75f;
@@ -89,17 +89,17 @@ struct TrainSpec {
     f32 couplerGap = 0.9f;     // between the ends of two coupled cars
     f32 couplerHeight = 0.85f;
     std::vector<Stripe> stripes;
-    BogieSpec bogie;
-    std::vector<CarSpec> cars;
-    std::vector<ExtraSpec> extras;
-    std::vector<OptionSpec> options;  // exactly three
+    BogieSheet bogie;
+    std::vector<CarSheet> cars;
+    std::vector<ExtraSheet> extras;
+    std::vector<OptionSheet> options;  // exactly three
     std::map<std::string, Rgb> colors;
 
     // The colour of `name` for a car; throws when the livery lacks it.
-    Rgb Color(const CarSpec& car, const std::string& name) const;
+    Rgb Color(const CarSheet& car, const std::string& name) const;
 };
 
 // Reads a train description; throws std::runtime_error naming the place of the first problem.
-TrainSpec ParseTrainSpec(const nlohmann::json& json);
+TrainSheet ParseTrainSheet(const nlohmann::json& json);
 
 }  // namespace DataGen

@@ -1,0 +1,211 @@
+// Every line of the message windows' texts fits its window: the font lays a line out as it is
+// written and never wraps it, so a line wider than the window would run past its right edge and
+// be cut there. Each cut-in file in the pack is laid out as the window lays it out (its tags
+// taken by the window's own parser, the colour tags by the font) with the game's main font at
+// its size, and every line must end inside the window, as far from its right edge as the text
+// starts from its left; so must the top menu's and the battle's texts in theirs. The "Now
+// Loading" text, drawn with the main font at its fixed place in the screen's bottom right
+// corner, stays on the screen and clear of the loading disc above it.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "Application.h"
+#include "Core/cFontColorTag.h"
+#include "Core/cMessageWindow.h"
+#include "Engine/Headless.h"
+#include "image/Image.h"
+#include "PackPassword.h"
+#include "PackedData.h"
+#include "Platform/TextCodec.h"
+
+namespace {
+
+// The game's main font as start-up makes it.
+constexpr const char* kMainFont = "Font.sff";
+constexpr s32 kMainFontSize = 28;
+
+// The text of a cut-in file as the game reads it: "VANT_FVT", face, kind, voice, length, text.
+std::string CutInText(const std::vector<u8>& bytes) {
+    constexpr size_t kTextAt = 15;
+    if (bytes.size() < kTextAt || std::memcmp(bytes.data(), "VANT_FVT", 8) != 0) return "";
+    const s16 length = s16(bytes[13] | bytes[14] << 8);
+    if (length <= 0) return "";
+    const size_t end = std::min(bytes.size(), kTextAt + size_t(length));
+    std::string text(bytes.begin() + kTextAt, bytes.begin() + std::ptrdiff_t(end));
+    return text.substr(0, text.find('\0'));
+}
+
+// The whole text as the window shows it once every segment is parsed: line breaks and pages as
+// line feeds, waits taken out, colour tags left for the font.
+std::vector<std::string> DisplayLines(const std::string& text) {
+    std::vector<char> display(cFontColorTag::kSegmentLimit * 2, '\0');
+    s32 position = 0, code = 0, value = 0;
+    for (int segment = 0; segment < 256; ++segment) {
+        code = cFontColorTag::kTagNone;
+        position = cFontColorTag::ParseSegment(text.c_str(), display.data(), position, &code, &value);
+        if (code == cFontColorTag::kTagNone || position >= s32(text.size())) break;
+    }
+    std::vector<std::string> lines;
+    std::string all(display.data());
+    for (size_t start = 0;;) {
+        const size_t end = all.find('\n', start);
+        lines.push_back(all.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+class MessageTextDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#if !VANT_SAMPLE_DATA_BUILT
+        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
+#endif
+        std::string error;
+        m_pData = PackedData::Get(error);
+        ASSERT_NE(m_pData, nullptr) << error;
+        Engine::Headless::Options options;
+        options.dataFolder = VANT_BIN_DIR;
+        m_pCore = Engine::Headless::CreateCore(options);
+        ASSERT_NE(m_pCore, nullptr);
+        m_pFiles = m_pCore->CreateFileAccess();
+        m_pCore->SetFileAccess(m_pFiles);
+        ASSERT_TRUE(m_pFiles->MountPack(0, "Vant_Data", BuildPackPassword().c_str()));
+        ASSERT_TRUE(m_pFiles->MountPack(0, "Vant_Rpg", BuildPackPassword().c_str()));
+        m_pRenderer = m_pCore->CreateGraphicsDevice(0)->CreateRenderer(0, 1);
+        ASSERT_NE(m_pRenderer, nullptr);
+        m_pFiles->SetCurrentFolder("Font");
+        m_pFont = m_pRenderer->CreateFont(kMainFont, "tga", 0x400, 1, 0x100);
+        ASSERT_NE(m_pFont, nullptr);
+        m_pFont->SetFontOption(1);
+        m_pFont->SetSize(kMainFontSize);
+    }
+    void TearDown() override {
+        if (m_pFont) m_pFont->Release();
+        if (m_pRenderer) m_pRenderer->Release();
+        if (m_pFiles) m_pFiles->Release();
+        if (m_pCore) {
+            m_pCore->CreateGraphicsDevice(0)->Dispose();
+            m_pCore->Release();
+        }
+    }
+
+    // Every line of `text` ends inside `window`, with the window's own text margin on the right.
+    void ExpectLinesFit(const cMessageWindow& window, const std::string& text, const std::string& where) {
+        const Rect2D<f32> box = window.GetBox();
+        const cPointF offset = window.GetTextOffset();
+        const f32 left = box.x + offset.x, right = box.x + box.w - offset.x;
+        const std::vector<std::string> lines = DisplayLines(text);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            f32 size[2] = {0, 0};
+            m_pFont->MeasureTextRange(size, lines[i].c_str(), left, box.y + offset.y, -1);
+            EXPECT_LE(size[0], right) << where << " line " << i + 1 << " \"" << Platform::Cp932ToUtf8(lines[i])
+                                      << "\" is " << size[0] - left << " pixels wide; the window holds "
+                                      << right - left << ": break it with <BR>";
+        }
+    }
+
+    const PackedData* m_pData = nullptr;
+    Engine::ICore* m_pCore = nullptr;
+    Engine::IFileAccess* m_pFiles = nullptr;
+    Engine::IRenderer* m_pRenderer = nullptr;
+    Engine::IBitmapFont* m_pFont = nullptr;
+};
+
+TEST_F(MessageTextDataTest, EveryCutInLineFitsTheStoryMessageWindow) {
+    std::unique_ptr<cMessageWindow> window(cMessageWindow::CreateComicWindow(m_pFont, m_pRenderer));
+    size_t texts = 0;
+    for (const std::string& path : m_pData->Names("Vant_Data")) {
+        if (path.rfind("Vant/Comic/", 0) != 0 || path.size() < 4 || path.compare(path.size() - 4, 4, ".fvt") != 0) {
+            continue;
+        }
+        const std::string text = CutInText(m_pData->Read("Vant_Data", path).value_or(std::vector<u8>()));
+        if (text.empty()) continue;
+        ExpectLinesFit(*window, text, path);
+        ++texts;
+    }
+    EXPECT_GT(texts, 10u) << "the story's and the opening's cut-ins";
+}
+
+TEST_F(MessageTextDataTest, TheMenuAndBattleMessagesFitTheirWindows) {
+    // The top menu's descriptions, and the battle's longest messages as the battle writes them
+    // with its names and a four-digit number, in the battle's own font at its size.
+    std::unique_ptr<cMessageWindow> menu(cMessageWindow::CreateMenuWindow(m_pFont, m_pRenderer));
+    ExpectLinesFit(*menu,
+                   "ターン制のバトルを始めます。<BR>列車で<FC#255200000>敵</FC>と戦います。<BR>"
+                   "勝っても負けてもこのメニューに戻ります。",
+                   "the battle item");
+    ExpectLinesFit(*menu,
+                   "<FC#255000000>ゲーム</FC>を<FC#000200255>おわり</FC>ます。<BR>セーブは<FC#255200000>しません"
+                   "</FC>。<BR>またあそんでね♪",
+                   "the quit item");
+    Engine::IBitmapFont* battleFont = m_pRenderer->CreateFont("RpgBtlFont.sff", "tga", 0x400, 1, 0x100);
+    ASSERT_NE(battleFont, nullptr);
+    battleFont->SetFontOption(1);
+    battleFont->SetSize(50);
+    std::swap(m_pFont, battleFont);
+    std::unique_ptr<cMessageWindow> battle(cMessageWindow::CreateBattleWindow(m_pFont, m_pRenderer));
+    for (const char* text :
+         {"ドロモグラ<BR>があらわれた！", "２０００系は防御している…", "２０００系は逃走した…<WAIT060><BR>…逃走に失敗した！",
+          "２０００系のこうげき！<BR>ドロモグラに9999のダメージ！<WAIT060><BR>ドロモグラをやっつけた！",
+          "ドロモグラのこうげき！<BR>２０００系に9999のダメージ！<BR>２０００系は大ダメージを受けた！<WAIT060>",
+          "撤退するハメになった…"}) {
+        ExpectLinesFit(*battle, text, "a battle message");
+    }
+    battle.reset();
+    std::swap(m_pFont, battleFont);
+    battleFont->Release();
+}
+
+TEST_F(MessageTextDataTest, TheCheckRefusesALineTooWideForTheWindow) {
+    // Twenty-two full-width characters are wider than the story window; broken in two they fit.
+    std::unique_ptr<cMessageWindow> window(cMessageWindow::CreateComicWindow(m_pFont, m_pRenderer));
+    const std::string wide = "あいうえおかきくけこさしすせそたちつてとなに";
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        ExpectLinesFit(*window, wide, "wide");
+    }
+    EXPECT_EQ(failures.size(), 1);
+    ExpectLinesFit(*window, "あいうえおかきくけこさ<BR>しすせそ<FC#255000000>たちつ</FC>てとなに", "broken");
+}
+
+TEST_F(MessageTextDataTest, TheLoadingTextStaysOnTheScreenBelowTheTurningDisc) {
+    // Where start-up draws the overlay: the disc picture in (1116, 580, 128, 128), turning about
+    // its middle, and the text from (1050, 688).
+    constexpr f32 kScreenWidth = 1280, kTextX = 1050, kTextY = 688;
+    constexpr f32 kDiscY = 580, kDiscSize = 128;
+    for (u32 frame = 0; frame < 30; frame += 10) {
+        const char* text = CApplication::GetLoadingText(frame);
+        f32 size[2] = {0, 0};
+        m_pFont->MeasureTextRange(size, text, kTextX, kTextY, -1);
+        EXPECT_LE(size[0], kScreenWidth) << "\"" << text << "\" runs off the screen";
+    }
+    // However it turns, the disc covers no more than the circle of its farthest visible texel.
+    Engine::Image disc;
+    std::string error;
+    ASSERT_TRUE(Engine::DecodeImage(m_pData->Read("Vant_Data", "Texture/CD.tga").value_or(std::vector<u8>()), disc,
+                                    error))
+        << error;
+    ASSERT_EQ(disc.width, u32(kDiscSize));
+    f32 reach = 0;
+    const f32 middle = kDiscSize * 0.5f;
+    for (u32 y = 0; y < disc.height; ++y) {
+        for (u32 x = 0; x < disc.width; ++x) {
+            if (disc.rgba[(size_t(y) * disc.width + x) * 4 + 3] == 0) continue;
+            const f32 dx = f32(x) + 0.5f - middle, dy = f32(y) + 0.5f - middle;
+            reach = std::max(reach, std::sqrt(dx * dx + dy * dy) + 0.71f);
+        }
+    }
+    EXPECT_GT(reach, 32.0f) << "a disc large enough to see";
+    EXPECT_LE(kDiscY + middle + reach, kTextY) << "the disc reaches into the text's line";
+}
+
+}  // namespace
