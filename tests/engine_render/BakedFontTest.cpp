@@ -117,6 +117,55 @@ TEST_F(BakedFontTest, BakedMainFontFitsTheMessageWindowsLines) {
     font->Release();
 }
 
+// The station captions' font: white glyphs in a dark rim of 5 pixels, so that white text reads
+// over white clouds. Its pages keep their colours (the text's colour would otherwise tint the
+// rim white too), and the rims lie inside what the text measures, so a caption drawn at its
+// measured size loses none of them.
+TEST_F(BakedFontTest, AnOutlinedFontDrawsWhiteGlyphsInADarkRimInsideTheirMeasure) {
+    ASSERT_TRUE(Bake("Font/Plain.sff", "--size 48"));
+    ASSERT_TRUE(Bake("Font/Rim.sff", "--size 48 --outline 5 --outline-room 1"));
+    m_pFiles->SetCurrentFolder("Font");
+    const char* const kText = "\x82\xa0";  // あ
+    s32 plainW = 0, plainH = 0, rimW = 0, rimH = 0;
+    Engine::IBitmapFont* plain = m_pRenderer->CreateFont("Plain.sff", "tga", 0x400, 1, 0x100);
+    Engine::IBitmapFont* rim = m_pRenderer->CreateFont("Rim.sff", "tga", 0x400, 1, 0x100);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(rim, nullptr);
+    plain->MeasureTextEx(kText, &plainW, &plainH);
+    rim->MeasureTextEx(kText, &rimW, &rimH);
+    EXPECT_EQ(rimW, plainW + 10) << "both rims widen the text";
+    EXPECT_EQ(plainH, 42) << "a plain text measures down to its baseline";
+    EXPECT_EQ(rimH, 48 + 10) << "an outlined one its whole line, heightened by both rims";
+
+    rim->Begin(0);
+    rim->DrawTextEx(kText, cPointF(0.0f, 0.0f), kWhite, -1);
+    rim->End();
+    rim->Render();
+    const Engine::DrawCall call = Engine::Headless::GetPendingCalls(m_pRenderer).back();
+    ASSERT_EQ(call.quads.size(), 1u);
+    const Engine::DrawQuad& glyph = call.quads[0];
+    EXPECT_GE(glyph.dst.x, 0.0f);
+    EXPECT_GE(glyph.dst.y, 0.0f);
+    EXPECT_LE(glyph.dst.x + glyph.dst.w, f32(rimW));
+    EXPECT_LE(glyph.dst.y + glyph.dst.h, f32(rimH));
+
+    Engine::Headless::TextureInfo page;
+    ASSERT_TRUE(Engine::Headless::GetTextureInfo(const_cast<Engine::ITexture*>(glyph.page), page));
+    EXPECT_FALSE(page.isAlphaOnly) << "the page keeps its colours";
+    s32 white = 0, dark = 0;
+    for (s32 y = s32(glyph.src.y); y < s32(glyph.src.y + glyph.src.h); ++y) {
+        for (s32 x = s32(glyph.src.x); x < s32(glyph.src.x + glyph.src.w); ++x) {
+            const u8* texel = &(*page.pixels)[(size_t(y) * size_t(page.width) + size_t(x)) * 4];
+            white += texel[3] == 255 && texel[0] == 255 ? 1 : 0;
+            dark += texel[3] == 255 && texel[0] == 0 && texel[1] == 0 && texel[2] == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 100) << "the glyph";
+    EXPECT_GT(dark, white / 2) << "its rim";
+    plain->Release();
+    rim->Release();
+}
+
 TEST_F(BakedFontTest, OutlinedMainFontKeepsItsAdvancesAndDrawsWhiteGlyphsOnADarkEdge) {
     // Baked twice from the same letters: plain, and as the sample data bakes the main font.
     ASSERT_TRUE(Bake("Font/Plain.sff", "--size 28"));

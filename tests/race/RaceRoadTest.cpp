@@ -181,17 +181,35 @@ TEST_F(RaceRoadTest, OneTrainCourseModeRaceRunsOnTheCpuDriver) {
 }
 
 // Course mode on each course: the lone CPU train takes its behaviour from the course's trigger,
-// drives its route to the goal and the race hands over by itself.
+// drives its route to the goal and the race hands over by itself. On the title's course (map 14)
+// six CPU trains race: each takes its behaviour at the gate past the front start, and the front
+// train, which no one behind it catches, reaches the goal first.
 TEST_F(RaceRoadTest, CourseModeRacesEndByThemselves) {
-    for (const s32 map : {11, 12, 13}) {
-        SCOPED_TRACE(map);
-        RaceApp app(Race(3, map, 0, 1));
+    const struct {
+        s32 map, story, trains, winner;
+    } kRaces[] = {{11, 0, 1, 0}, {12, 1, 1, 0}, {13, 3, 1, 0}, {14, 3, 6, 5}};
+    for (const auto& race : kRaces) {
+        SCOPED_TRACE(race.map);
+        RaceApp app(Race(3, race.map, race.story, race.trains));
         ASSERT_TRUE(app.Start());
         ASSERT_TRUE(app.RunUntilRacing(kLoadLimit));
-        for (s32 i = 0; i < 3000 && !app.HandedOver(); ++i) ASSERT_TRUE(app.Frame());
+        EXPECT_EQ(app.Manager()->GetTrainCount(), race.trains);
+        // Every train has taken its behaviour from the course before the goal.
+        const auto allDriven = [&] {
+            for (s32 t = 0; t < race.trains; ++t) {
+                if (app.Manager()->GetTrainState(t)->m_Cpu.m_Mode <= 0) return false;
+            }
+            return true;
+        };
+        bool driven = false;
+        for (s32 i = 0; i < 3000 && !app.HandedOver(); ++i) {
+            if (app.Watch().GetGoalTrain() < 0) driven = driven || allDriven();
+            ASSERT_TRUE(app.Frame());
+        }
         EXPECT_TRUE(app.HandedOver()) << "the race never ended";
-        EXPECT_EQ(app.Watch().GetGoalTrain(), 0);
-        EXPECT_GT(app.Watch().GetFrames(), 300) << "the train ran the course";
+        EXPECT_TRUE(driven) << "a train raced without a behaviour";
+        EXPECT_EQ(app.Watch().GetGoalTrain(), race.winner);
+        EXPECT_GT(app.Watch().GetFrames(), 300) << "the trains ran the course";
     }
 }
 

@@ -31,9 +31,9 @@
 namespace {
 
 // Map numbers the game chooses and the trains it races on each (the title's demo, the seven
-// stories' line-ups, course mode, versus).
-const std::map<int, int> kTrainsPerMap = {{1, 3},  {2, 2},  {3, 3},  {4, 3},  {5, 2},  {6, 3},  {7, 3},
-                                          {8, 2},  {11, 1}, {12, 1}, {13, 1}, {20, 2}, {21, 2}, {22, 2}};
+// stories' line-ups, course mode, versus), and the six-train race on the title's course.
+const std::map<int, int> kTrainsPerMap = {{1, 3},  {2, 2},  {3, 3},  {4, 3},  {5, 2},  {6, 3},  {7, 3},  {8, 2},
+                                          {11, 1}, {12, 1}, {13, 1}, {14, 6}, {20, 2}, {21, 2}, {22, 2}};
 
 // The story a map races as, which names the race's second object file: a story's own map, or
 // the story set up for a course in course mode and versus; the title (map 1) has none.
@@ -286,10 +286,11 @@ TEST_F(CourseDataTest, EveryFlowFindsItsStartsWithARunUpBehindThem) {
 
 // The trains with a route on each map: all three in the title's demo (and the three more its
 // course starts for a race of six), all but the player in a story, and the second train of
-// versus; course mode races the player alone.
+// versus; course mode races the player alone, and the six-train race on the title's course (map
+// 14) all six.
 const std::map<int, std::vector<int>> kCpuTrainsPerMap = {
     {1, {0, 1, 2, 3, 4, 5}}, {2, {1}}, {3, {1, 2}}, {4, {1, 2}}, {5, {1}}, {6, {1, 2}},
-    {7, {1, 2}},    {8, {1}}, {20, {1}},   {21, {1}},   {22, {1}}};
+    {7, {1, 2}},    {8, {1}}, {14, {0, 1, 2, 3, 4, 5}}, {20, {1}},   {21, {1}},   {22, {1}}};
 
 TEST_F(CourseDataTest, EveryCpuTrainFollowsItsStartLaneToTheEnd) {
     for (const auto& [mapNo, trains] : kCpuTrainsPerMap) {

@@ -277,6 +277,26 @@ TEST_F(TrainDataTest, SoundPictureAndTrailNamesFollowOneRule) {
     }
 }
 
+// A flare's inner sprite is (range / distance) × size × 2 pixels from its middle to its edge, so
+// it grows without bound as a lamp nears the camera. A lamp 10 units away (the camera just
+// behind another train) keeps its inner sprite within 160 pixels across, its outer one within
+// 240: it glows, and the track around it stays in sight.
+TEST_F(TrainDataTest, LampFlaresNearTheCameraLeaveTheTrackInSight) {
+    constexpr f32 kNear = 10.0f;
+    const auto halfSize = [&](const cTrainSpecLight& light) { return light.GetRange() / kNear * light.GetSize() * 2.0f; };
+    for (s32 i = 0; i < kFormationCount; ++i) {
+        const cFormationInfo& f = Info(i);
+        for (s32 l = 0; l < f.m_HeadLightCount; ++l) {
+            EXPECT_LE(2.0f * halfSize(f.m_pHeadLight[l]), 160.0f) << f.m_pName << " head light " << l;
+            EXPECT_GE(2.0f * halfSize(f.m_pHeadLight[l]), 30.0f) << f.m_pName << " head light " << l << " hardly shows";
+        }
+        for (s32 l = 0; l < f.m_TailLampCount; ++l) {
+            EXPECT_LE(2.0f * halfSize(f.m_pTailLamp[l]), 160.0f) << f.m_pName << " tail lamp " << l;
+            EXPECT_GE(2.0f * halfSize(f.m_pTailLamp[l]), 30.0f) << f.m_pName << " tail lamp " << l << " hardly shows";
+        }
+    }
+}
+
 TEST_F(TrainDataTest, PerCarIndicesNameModelsTheFormationHas) {
     for (s32 i = 0; i < kFormationCount; ++i) {
         const cFormationInfo& f = Info(i);

@@ -51,6 +51,10 @@ TEST_F(RoadWindowTest, AStoryRaceCountsDownRunsPausesAndQuits) {
 int CaptionPixels(const Picture& picture) {
     return picture.CountWhere(1070, 36, 200, 48, [](const std::uint8_t* p) { return std::min({p[0], p[1], p[2]}) > 235; });
 }
+// The caption's dark outline around its letters, which keeps it readable over white clouds.
+int CaptionRimPixels(const Picture& picture) {
+    return picture.CountWhere(1070, 36, 200, 48, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 60; });
+}
 int BannerPixels(const Picture& picture) {
     return picture.CountWhere(300, 240, 680, 120, [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 120 && p[2] < 120; });
 }
@@ -74,7 +78,7 @@ TEST_F(RoadWindowTest, AStoryRaceShowsItsStationCaptionAndGoalBanner) {
     ASSERT_EQ(speed.width, 1280) << Diagnose(run);
     EXPECT_LT(CaptionPixels(speed), 20) << "no caption on the way";
     EXPECT_LT(BannerPixels(speed), 50) << "no banner on the way";
-    int captionAt = -1, bannerAt = -1;
+    int captionAt = -1, bannerAt = -1, rim = 0;
     std::string counts;
     for (int frame = kFirst; frame <= kLast; frame += kEvery) {
         const Picture shot = ReadPng(PathOf("end" + std::to_string(frame) + ".png"));
@@ -82,10 +86,14 @@ TEST_F(RoadWindowTest, AStoryRaceShowsItsStationCaptionAndGoalBanner) {
         const int caption = CaptionPixels(shot), banner = BannerPixels(shot);
         counts += std::to_string(frame) + ": caption " + std::to_string(caption) + " banner " +
                   std::to_string(banner) + "\n";
-        if (captionAt < 0 && caption > 100) captionAt = frame;
+        if (captionAt < 0 && caption > 100) {
+            captionAt = frame;
+            rim = CaptionRimPixels(shot);
+        }
         if (bannerAt < 0 && banner > 4000) bannerAt = frame;
     }
     EXPECT_GE(captionAt, 0) << "the station's name never showed\n" << counts;
+    EXPECT_GT(rim, 200) << "the caption's letters have no dark outline";
     EXPECT_GE(bannerAt, 0) << "the goal banner never showed\n" << counts;
     EXPECT_LE(captionAt, bannerAt) << "the station comes before the goal\n" << counts;
 }

@@ -34,8 +34,8 @@ TEST_F(TitleWindowTest, TheOpeningIsReadOverTheDemoThenTheLogoStaysWhileTheCamer
     // The first page waits for decide; S at frame 300 skips the pages, the glide along the
     // trains ends the opening about 290 frames later and the camera changes 600 after that.
     WindowRunOptions options = Road(1300, {"title"}, Press(300, "0x1F"));
-    options.shots = "220:" + PathOf("page.png") + ",290:" + PathOf("page2.png") + ",900:" + PathOf("logo.png") +
-                    ",1300:" + PathOf("changed.png");
+    options.shots = "220:" + PathOf("page.png") + ",290:" + PathOf("page2.png") + ",430:" + PathOf("glide.png") +
+                    ",520:" + PathOf("glide2.png") + ",900:" + PathOf("logo.png") + ",1300:" + PathOf("changed.png");
     options.audioFile = PathOf("sound.raw");
     const WindowRunResult run = RunInWindow(options);
     ASSERT_TRUE(run.exited) << Diagnose(run);
@@ -44,8 +44,17 @@ TEST_F(TitleWindowTest, TheOpeningIsReadOverTheDemoThenTheLogoStaysWhileTheCamer
     EXPECT_EQ(run.out.find("ROAD SCENE : select"), std::string::npos) << "nothing but decide leaves the title";
 
     const Picture page = ReadPng(PathOf("page.png")), page2 = ReadPng(PathOf("page2.png")),
+                  glide = ReadPng(PathOf("glide.png")), glide2 = ReadPng(PathOf("glide2.png")),
                   logo = ReadPng(PathOf("logo.png")), changed = ReadPng(PathOf("changed.png"));
-    for (const Picture* shot : {&page, &page2, &logo, &changed}) ASSERT_EQ(shot->width, 1280) << Diagnose(run);
+    for (const Picture* shot : {&page, &page2, &glide, &glide2, &logo, &changed}) {
+        ASSERT_EQ(shot->width, 1280) << Diagnose(run);
+    }
+
+    // The glide along the trains looks down past the track: ground and sky wherever it looks,
+    // never the black beyond the world (a band of it filled the bottom of the picture).
+    for (const Picture* shot : {&glide, &glide2, &logo, &changed}) {
+        EXPECT_LT(1280 * 720 - shot->CountLit(0, 0, 1280, 720, 16), 5000) << "black where the world should be";
+    }
 
     // The page: its text in the window, unchanged while it waits; the demo moves behind it.
     const int text = CountBright(page, kTextX, kTextY, kTextW, kTextH, 200);
@@ -62,7 +71,8 @@ TEST_F(TitleWindowTest, TheOpeningIsReadOverTheDemoThenTheLogoStaysWhileTheCamer
 
     // 600 frames after the opening the demo camera changes: another view of the course, the
     // logo still over it.
-    EXPECT_GT(logo.CountChanged(changed, 0, 360, 1280, 360), 200000) << "the camera changed";
+    // Both views show ground below the horizon, in other shades and places.
+    EXPECT_GT(logo.CountChanged(changed, 0, 360, 1280, 360), 100000) << "the camera changed";
     EXPECT_GT(CountBright(changed, kLogoX, kLogoY, kLogoW, kLogoH, 180), 5000) << "the logo stays";
 
     // The title music goes on to the end of the run.

@@ -44,6 +44,9 @@ TEST_F(TrainWindowTest, CamerasTrackChangeAndACrashWithItsEventCamera) {
         pictures.push_back(ReadPng(PathOf(shot.second)));
         ASSERT_EQ(pictures.back().width, 1280) << shot.second << "\n" << Diagnose(run);
         EXPECT_GT(pictures.back().CountLit(0, 0, kViewW, kViewH), 200000) << shot.second << ": a view was drawn";
+        // Ground and sky in every direction a camera looks: no black below the horizon.
+        EXPECT_LT(kViewW * kViewH - pictures.back().CountLit(0, 0, kViewW, kViewH, 4), 6000)
+            << shot.second << ": black where the world should be";
     }
     // Every camera sees the scene from elsewhere: each shot differs from the others over much of
     // the view.

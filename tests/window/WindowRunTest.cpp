@@ -90,6 +90,11 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheGameCleanly) {
     EXPECT_TRUE(fs::exists(m_Root / "System.dat"));
 }
 
+// Pixels of the rectangle in the sky's blue (blue well above red).
+int CountSky(const Picture& p, int x, int y, int w, int h) {
+    return p.CountWhere(x, y, w, h, [](const std::uint8_t* c) { return c[2] > c[0] + 30 && c[2] > 120; });
+}
+
 // Pixels of the rectangle in the battle windows' cyan.
 int CountWindowCyan(const Picture& p, int x, int y, int w, int h) {
     return p.CountWhere(x, y, w, h, [](const std::uint8_t* c) { return c[2] > 150 && c[1] > 120 && c[0] < 120; });
@@ -135,7 +140,9 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     options.inputScript = PathOf("input.txt");
     // The two battle shots lie 400 frames apart: on a busy machine the battle can stand still for
     // a hundred frames between turns, and the comparison below must see it go on.
-    options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",700:" + PathOf("battle2.png");
+    // A shot 22 frames after the first: half a breath of the actors, whatever the battle does then.
+    options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",322:" + PathOf("breath.png") +
+                    ",700:" + PathOf("battle2.png");
     options.audioFile = PathOf("sound.raw");
     const WindowRunResult run = RunInWindow(options);
 
@@ -166,6 +173,13 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
         EXPECT_GT(shot->CountLit(0, 240, 1280, 280), 1280 * 280 * 3 / 4) << "the field is drawn";
         EXPECT_GT(CountWindowCyan(*shot, 900, 580, 350, 120), 350 * 120 * 3 / 4) << "the status window is drawn";
     }
+    // A blue sky over the hills, never the clear colour's black.
+    EXPECT_GT(CountSky(first, 0, 0, 1280, 36), 1280 * 36 * 9 / 10) << "the sky over the field";
+    // The field is drawn anew every frame and its actors move: the train and the mole breathe
+    // while they wait, so the field between the top window and the bottom ones changes.
+    const Picture breath = ReadPng(PathOf("breath.png"));
+    ASSERT_EQ(breath.width, 1280);
+    EXPECT_GT(first.CountChanged(breath, 0, 60, 1280, 440, 8), 300) << "the field stood still";
     ExpectStatusTextsInTheirPlaces(first);
     ExpectSoundWithoutClipping(ReadSamples(PathOf("sound.raw")));
     // The battle goes on between the two: messages, windows and actors change.
@@ -180,10 +194,6 @@ TEST(WindowCloser, ClosesTheGameWindow) {
 
 }  // namespace
 
-// Pixels of the rectangle in the sky's blue (blue well above red).
-int CountSky(const Picture& p, int x, int y, int w, int h) {
-    return p.CountWhere(x, y, w, h, [](const std::uint8_t* c) { return c[2] > c[0] + 30 && c[2] > 120; });
-}
 
 // Pixels in the platform edge's yellow.
 int CountYellow(const Picture& p) {

@@ -1,9 +1,11 @@
 #include "BattleField.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "ModelBuilder.h"
+#include "OpenShapes.h"
 
 namespace DataGen {
 
@@ -32,6 +34,13 @@ Geometry PlacedBox(const Vector3D& min, const Vector3D& max, const Matrix& place
     Geometry box = MakeBox(min, max);
     box.Transform(place);
     return box;
+}
+
+// The battle's light shines straight down, so a surface that stands upright gets only the dim
+// ambient light and looks black from the camera. The sky and the distant hills are scenery that
+// should show its own colour: their normals all point up, into the light.
+void FaceTheLight(Geometry& g) {
+    for (ModelWriter::Vertex& v : g.vertices) v.normal = Vector3D(0, 1, 0);
 }
 
 // Ground of 10-unit tiles in two shades of grass, so distance and depth read on screen.
@@ -101,7 +110,44 @@ void AddRocksAndHills(ModelBuilder& model, s32 root, CRandom& random) {
         const f32 width = random.GetFloat(14, 22);
         hills.Append(MakeBox({x - width, 0, 70}, {x + width, height, 90}));
     }
+    FaceTheLight(hills);
     model.AddMesh("HILLS", hills, root, AddColour(model, "hills", 0.24f, 0.38f, 0.30f));
+}
+
+// The sky: a dome over the whole field, from far grass below the horizon (beyond the tiles) to
+// the top, paling toward the horizon; its centre is the camera's foot, so every direction the
+// fixed battle camera looks at is covered.
+void AddSky(ModelBuilder& model, s32 root) {
+    constexpr f32 kPi = 3.14159265f, kRadius = 230.0f;
+    const Vector3D centre(-10.0f, 0.0f, -45.0f);
+    const struct {
+        f32 el0, el1, r, g, b;
+        const char* name;
+    } bands[] = {{-30.0f, 0.0f, 0.33f, 0.45f, 0.24f, "far_ground"},
+                 {0.0f, 12.0f, 0.74f, 0.85f, 0.96f, "sky_haze"},
+                 {12.0f, 35.0f, 0.52f, 0.70f, 0.93f, "sky_low"},
+                 {35.0f, 90.0f, 0.34f, 0.55f, 0.88f, "sky_high"}};
+    const auto at = [&](f32 el, f32 az) {
+        const f32 e = el * kPi / 180.0f, a = az * 2.0f * kPi;
+        return centre + Vector3D(kRadius * std::cos(e) * std::sin(a), kRadius * std::sin(e),
+                                 kRadius * std::cos(e) * std::cos(a));
+    };
+    constexpr int kSegments = 32;
+    for (const auto& band : bands) {
+        Geometry g;
+        for (int i = 0; i < kSegments; ++i) {
+            const f32 a0 = f32(i) / kSegments, a1 = f32(i + 1) / kSegments;
+            const Vector3D p0 = at(band.el0, a0), p1 = at(band.el1, a0), p2 = at(band.el1, a1), p3 = at(band.el0, a1);
+            const Vector3D inward = centre - (p0 + p1 + p2 + p3) * 0.25f;
+            if (band.el1 >= 89.9f) {
+                Face(g, {p0, p1, p3}, inward);
+            } else {
+                Face(g, {p0, p1, p2, p3}, inward);
+            }
+        }
+        FaceTheLight(g);
+        model.AddMesh(band.name, g, root, AddColour(model, band.name, band.r, band.g, band.b));
+    }
 }
 
 // Throws when the bone does not look along `forward` (a check of the rotation convention).
@@ -130,6 +176,7 @@ std::vector<u8> BuildBattleField(const BattleFieldLayout& layout) {
     AddTrack(model, root, layout.party);
     AddBurrow(model, root, layout.enemy, random);
     AddRocksAndHills(model, root, random);
+    AddSky(model, root);
     std::string error;
     std::vector<u8> bytes = model.WriteGlb(error);
     if (bytes.empty()) {

@@ -191,6 +191,18 @@ std::vector<u8> BuildChainGun() {
     return parts.Bytes("chaingun");
 }
 
+// The flash at a muzzle, about 2.4 units across.
+std::vector<u8> BuildFlash() {
+    Parts parts;
+    Geometry star = MakeBox({-0.35f, -0.35f, -0.35f}, {0.35f, 0.35f, 0.35f});
+    star.Append(MakeBox({-1.2f, -0.12f, -0.12f}, {1.2f, 0.12f, 0.12f}));
+    star.Append(MakeBox({-0.12f, -1.2f, -0.12f}, {0.12f, 1.2f, 0.12f}));
+    star.Append(MakeBox({-0.12f, -0.12f, -0.4f}, {0.12f, 0.12f, 1.6f}));
+    for (ModelWriter::Vertex& v : star.vertices) v.normal = Vector3D(0, 1, 0);
+    parts.Add("FLASH", star, {1.0f, 0.92f, 0.55f});
+    return parts.Bytes("flash");
+}
+
 // ---- the enemy ----
 
 std::vector<u8> BuildMole() {
@@ -241,6 +253,7 @@ const std::map<std::string, std::function<std::vector<u8>()>>& Builders() {
         {"railgun", BuildRailgun},
         {"chaingun", BuildChainGun},
         {"mole", BuildMole},
+        {"flash", BuildFlash},
     };
     return kBuilders;
 }

@@ -6,8 +6,9 @@
 //              head lights and a pantograph; bone "MAIN_W" on the lead car's roof (the railgun)
 //              and "SUB_W" on the second car's roof (the chain gun)
 //   railgun    a turret with two long rails wound with glowing coils
-//   chaingun   a base with a drum magazine and six barrels round the z axis (its attack spins
-//              the gun about that axis)
+//   chaingun   a base with a drum magazine and six barrels round the z axis
+//   flash      a weapon's muzzle flash: a pale yellow star of crossed spikes round its origin,
+//              its normals all up so that the battle's overhead light shows its own colour
 //   mole       the burrowing enemy: a round brown body, a pink snout, small eyes and two broad
 //              digging claws, smeared with mud; bone "U_AGO_0" at the lower jaw
 #include <string>

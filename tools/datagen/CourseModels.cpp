@@ -313,6 +313,8 @@ Geometry DomeBand(f32 radius, f32 el0, f32 el1, int segments) {
         const Vector3D inward = -((p0 + p1 + p2 + p3) * 0.25f);
         if (el1 >= 89.9f) {
             Face(g, {p0, p1, p3}, inward);  // the top closes in a point
+        } else if (el0 <= -89.9f) {
+            Face(g, {p0, p1, p2}, inward);  // so does the bottom
         } else {
             Face(g, {p0, p1, p2, p3}, inward);
         }
@@ -328,12 +330,14 @@ std::vector<u8> BuildSky(const std::string& kind) {
     const s32 hills = b.AddBone("HILLS", root);
     const s32 clouds = b.AddBone("CLOUDS", root);
     constexpr f32 kRadius = 220.0f;
-    // From the haze at the horizon to the deep blue above; the ground below it.
+    // From the haze at the horizon to the deep blue above; the ground below it closes the dome
+    // underneath, so that no camera (a path camera high over a bridge, the rear camera, the event
+    // camera looking down at a crash) ever looks out of it into the clear colour.
     const struct {
         f32 el0, el1;
         Rgb colour;
     } bands[] = {
-        {-25.0f, 0.0f, {0.30f, 0.34f, 0.30f}},  {0.0f, 8.0f, {0.78f, 0.84f, 0.92f}},   {8.0f, 20.0f, {0.62f, 0.75f, 0.90f}},
+        {-90.0f, -25.0f, {0.26f, 0.32f, 0.24f}}, {-25.0f, 0.0f, {0.30f, 0.34f, 0.30f}},  {0.0f, 8.0f, {0.78f, 0.84f, 0.92f}},   {8.0f, 20.0f, {0.62f, 0.75f, 0.90f}},
         {20.0f, 40.0f, {0.45f, 0.63f, 0.88f}},  {40.0f, 65.0f, {0.32f, 0.52f, 0.84f}}, {65.0f, 90.0f, {0.22f, 0.42f, 0.78f}},
     };
     std::vector<std::pair<Geometry, std::pair<std::string, Rgb>>> sky;

@@ -14,12 +14,14 @@ f32 Brightness(FlareShape shape, f32 r, f32 a) {
     // Everything fades out before the edge, so the square's border never shows.
     const f32 edge = std::clamp((1.0f - r) / 0.3f, 0.0f, 1.0f);
     f32 v = 0;
+    // A bright core with a short, faint halo, and a thin ring and rays: the sprite is drawn large
+    // when a lamp is near the camera, so most of its square must stay clear for the track behind.
     if (shape == FlareShape::Glow) {
-        v = 0.5f * Gauss(r, 0.12f) + 0.5f * Gauss(r, 0.5f);
+        v = 0.7f * Gauss(r, 0.1f) + 0.25f * Gauss(r, 0.28f);
     } else {
-        const f32 ring = 0.75f * Gauss(r - 0.6f, 0.045f);
-        const f32 rays = 0.8f * std::pow(std::fabs(std::cos(3.0f * a)), 80.0f) * std::exp(-r / 0.45f);
-        const f32 halo = 0.12f * Gauss(r, 0.5f);
+        const f32 ring = 0.5f * Gauss(r - 0.6f, 0.035f);
+        const f32 rays = 0.6f * std::pow(std::fabs(std::cos(3.0f * a)), 120.0f) * std::exp(-r / 0.3f);
+        const f32 halo = 0.05f * Gauss(r, 0.35f);
         v = ring + rays + halo;
     }
     return std::min(1.0f, v * edge * edge);

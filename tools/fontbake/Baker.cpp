@@ -222,7 +222,8 @@ bool BakeFont(const BakeOptions& options, const std::vector<CharEntry>& chars, B
                              ? s32((s64(face.face->ascender) * natural * 2 + face.face->units_per_EM) /
                                    (2 * s64(face.face->units_per_EM)))
                              : Round26(face.face->size->metrics.ascender);
-    const s32 lineHeight = options.lineHeight ? s32(options.lineHeight) : natural;
+    const s32 room = options.outlineRoom ? s32(options.outline) : 0;
+    const s32 lineHeight = options.lineHeight ? s32(options.lineHeight) : natural + 2 * room;
     const s32 ascent = std::clamp(options.ascent >= 0 ? options.ascent : ascender + (lineHeight - natural) / 2, 0,
                                   lineHeight);
 
@@ -232,6 +233,8 @@ bool BakeFont(const BakeOptions& options, const std::vector<CharEntry>& chars, B
         const FT_Face from = entry.code < 0x100 && singleFace.face ? singleFace.face : face.face;
         if (RenderChar(from, entry, r)) {
             if (options.outline > 0 && r.glyph.width > 0 && r.glyph.height > 0) AddOutline(r, options.outline);
+            r.glyph.offsetX = s16(r.glyph.offsetX + room);
+            r.glyph.advance = u16(r.glyph.advance + 2 * room);
             glyphs.push_back(std::move(r));
         }
     }
@@ -242,7 +245,7 @@ bool BakeFont(const BakeOptions& options, const std::vector<CharEntry>& chars, B
     Engine::FontData& data = out.data;
     data.baseSize = u16(options.pixelSize);
     data.lineHeight = u16(lineHeight);
-    data.ascent = u16(std::max(0, ascent));
+    data.ascent = u16(room > 0 ? lineHeight : std::max(0, ascent));
     data.pageCount = u16(out.pages.size());
     data.pageWidth = data.pageHeight = u16(options.pageSize);
     data.fallbackSingle = u16(options.fixedSingle ? options.fixedSingle : (options.pixelSize + 1) / 2);

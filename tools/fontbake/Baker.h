@@ -28,6 +28,11 @@ struct BakeOptions {
     // colour: white glyphs on their black outline, so text of any colour keeps an edge that
     // reads over light and dark alike. Advances stay as they are.
     u32 outline = 0;
+    // With an outline: room for it inside what a text measures. Each advance grows by the
+    // outline on both sides (the outline starts where the glyph did), a line by the same above and
+    // below, and a text measures its whole line instead of down to the baseline, so a text drawn
+    // into a box of its measured size (the station caption) keeps its outline whole.
+    bool outlineRoom = false;
 };
 
 struct BakedFont {

@@ -2,7 +2,7 @@
 //
 //   fontbake --ttf FILE --size PX --out DIR/Name.sff [--charset ascii|kana|jis] [--chars UTF8FILE]
 //            [--page-size PX] [--fixed SINGLE,DOUBLE] [--line-height PX]
-//            [--single-ttf FILE] [--ascent PX] [--outline PX]
+//            [--single-ttf FILE] [--ascent PX] [--outline PX] [--outline-room 0|1]
 //
 // The pages are written beside the font as Name_0.tga, Name_1.tga, ...: 8-bit grey, run-length
 // encoded, coverage as the grey value; with --outline 32-bit colour with alpha (white glyphs on
@@ -32,7 +32,7 @@ int Usage(const char* why) {
     std::fprintf(stderr,
                  "usage: fontbake --ttf FILE --size PX --out DIR/Name.sff [--charset ascii|kana|jis]\n"
                  "                [--chars UTF8FILE] [--page-size PX] [--fixed SINGLE,DOUBLE] [--line-height PX]\n"
-                 "                [--single-ttf FILE] [--ascent PX] [--outline PX]\n");
+                 "                [--single-ttf FILE] [--ascent PX] [--outline PX] [--outline-room 0|1]\n");
     return 2;
 }
 
@@ -73,6 +73,10 @@ bool ParseArgs(int argc, char** argv, Args& args) {
             args.bake.ascent = s32(ascent);
         } else if (key == "--outline") {
             ok = ParseNumber(value, args.bake.outline) && args.bake.outline <= 8;
+        } else if (key == "--outline-room") {
+            u32 room = 0;
+            ok = ParseNumber(value, room) && room <= 1;
+            args.bake.outlineRoom = room == 1;
         } else if (key == "--fixed") {
             const std::string v = value;
             const size_t comma = v.find(',');
