@@ -225,10 +225,7 @@ void CResourceManager::Execute(cResRequest* request) {
 
 // The stop names the file, so that a missing or broken picture or model is found at once.
 void CResourceManager::StopOnMissingFile(const cResRequest* request) {
-    char message[2 * 260 + 64];
-    std::snprintf(message, sizeof message, "ファイルが読み込めませんでした : %s/%s", request->m_szFolder,
-                  request->m_szFile);
-    VANT_FATAL(message);
+    ::Assert::FailFile(request->m_szFolder, request->m_szFile, __LINE__, __FILE__);
 }
 
 void CResourceManager::LoadDialogText(cResRequest* request) {
