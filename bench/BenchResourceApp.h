@@ -26,6 +26,7 @@ public:
         m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
         m_pScreenController = new CScreenController(m_pRenderer);
         m_pResourceManager = new CResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+        m_pResourceManager->Start();
         m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
         cGlobalAccess::SetGameManager(m_pGameManager);
         m_pGameManager->Create();

@@ -206,6 +206,7 @@ public:
         m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
         cGlobalAccess::SetGameManager(m_pGameManager);
         m_pResourceManager = new CResourceManager(nullptr, m_pFileAccess, nullptr, m_pRenderer, m_pGlobalAccess);
+        m_pResourceManager->Start();
     }
     ~BenchApp() override {
         delete m_pResourceManager;

@@ -53,6 +53,7 @@ public:
         cGlobalAccess::SetGameManager(m_pGameManager);
         m_pGameManager->InitSceneState(0);
         m_pResourceManager = new CResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+        m_pResourceManager->Start();
     }
     ~DisplayApp() override { cGlobalAccess::SetGameManager(nullptr); }
     void WaitIdle() {

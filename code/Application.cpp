@@ -196,6 +196,7 @@ void CApplication::LoadSystemResources() {
 void CApplication::CreateManagers() {
     m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
     m_pResourceManager = new CResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+    m_pResourceManager->Start();
     m_pScreenController = new CScreenController(m_pRenderer);
     m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
     m_pGameManager->Create();
@@ -318,8 +319,12 @@ CApplication::~CApplication() {
     m_pGlobalAccess = nullptr;
     delete m_pScreenController;
     m_pScreenController = nullptr;
-    delete m_pResourceManager;
-    m_pResourceManager = nullptr;
+    if (m_pResourceManager) {
+        // The thread ends before any part of the manager (a test's loader included) goes away.
+        m_pResourceManager->Stop();
+        delete m_pResourceManager;
+        m_pResourceManager = nullptr;
+    }
     ReleaseEngineObjects();
     Engine::System::Finalize();
 }

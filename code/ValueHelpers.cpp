@@ -333,3 +333,10 @@ void AddMixedRadix(s32* a, s32* b, s32* /*borrow*/, s32 c, s32 d, s32 radix) {
     *a = s32(total / radix);
     *b = s32(total % radix);
 }
+
+s32 SaturatingAdd(s32 a, s32 b) {
+    const s64 sum = s64(a) + s64(b);
+    if (sum > std::numeric_limits<s32>::max()) return std::numeric_limits<s32>::max();
+    if (sum < std::numeric_limits<s32>::min()) return std::numeric_limits<s32>::min();
+    return s32(sum);
+}

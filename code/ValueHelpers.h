@@ -3,6 +3,9 @@
 // a four-channel colour fade, clamped values, an oscillator, and a few sign and carry helpers.
 // The dialog widgets use the colour fade and the clamped values (hover and press colours,
 // list positions, bars).
+#include <limits>
+#include <type_traits>
+
 #include "Engine/Math.h"
 #include "Engine/Types.h"
 #include "Engine/ValueTypes.h"
@@ -163,6 +166,22 @@ private:
     f32 m_fValue;
     f32 m_fOffset;
 };
+
+// A float turned into the integer type T by one fixed rule, for values that come from data
+// (script operands, tweens driven by them): NaN gives 0, a value beyond T's range gives the
+// nearer end of it, and every other value is cut toward zero as a plain conversion would.
+template <typename T, typename F>
+T ClampToInt(F value) {
+    static_assert(std::is_integral_v<T> && std::is_floating_point_v<F>);
+    const double v = double(value);
+    if (v != v) return T(0);
+    if (v >= double(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    if (v <= double(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    return T(v);
+}
+
+// a + b held to the s32 range instead of overflowing.
+s32 SaturatingAdd(s32 a, s32 b);
 
 f32 DegToRad(f32 degrees);
 // Per component 1, -1 or 0 by the sign.

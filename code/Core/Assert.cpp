@@ -32,6 +32,14 @@ void Fail(const char* message, int line, const char* file) {
     Stop();
 }
 
+void FailFile(const char* folder, const char* file, int line, const char* source) {
+    char message[2 * 260 + 64];
+    const bool hasFolder = folder && folder[0] != '\0';
+    std::snprintf(message, sizeof message, "ファイルが読み込めませんでした : %s%s%s", hasFolder ? folder : "",
+                  hasFolder ? "/" : "", file ? file : "");
+    Fail(message, line, source);
+}
+
 Handler SetHandler(Handler handler) {
     return g_handler.exchange(handler);
 }

@@ -10,6 +10,10 @@ using Handler = void (*)(const char* message, int line, const char* file);
 // Stops the program. An installed handler runs first; should it return, the program still stops.
 [[noreturn]] void Fail(const char* message, int line, const char* file);
 
+// Stops with "ファイルが読み込めませんでした : <folder>/<file>" (just the file when the folder is
+// empty or null), so that the stop names the file that could not be read.
+[[noreturn]] void FailFile(const char* folder, const char* file, int line, const char* source);
+
 // Installs a handler (null restores the plain stop) and returns the previous one.
 Handler SetHandler(Handler handler);
 
@@ -21,3 +25,9 @@ Handler SetHandler(Handler handler);
     } while (0)
 
 #define VANT_FATAL(msg) ::Assert::Fail((msg), __LINE__, __FILE__)
+
+// A data file of the game that cannot be opened or read whole: the stop names it.
+#define VANT_ASSERT_FILE(cond, folder, file)                            \
+    do {                                                                \
+        if (!(cond)) ::Assert::FailFile((folder), (file), __LINE__, __FILE__); \
+    } while (0)

@@ -53,18 +53,31 @@ CResourceManager::CResourceManager(Engine::ICore* core, Engine::IFileAccess* fil
       m_StopEvent(0, 1),
       m_WakeEvent(0, 0),
       m_pList{},
-      m_nPushIndex(0) {
+      m_nPushIndex(0),
+      m_bStarted(false),
+      m_bStopped(false) {
     std::printf("BOOT ResourceManager\n");
+}
+
+CResourceManager::~CResourceManager() { Stop(); }
+
+void CResourceManager::Start() {
+    if (m_bStarted || m_bStopped) return;
+    m_bStarted = true;
     m_Thread.Start(&CResourceManager::ThreadEntry, this);
 }
 
-CResourceManager::~CResourceManager() {
+void CResourceManager::Stop() {
+    if (m_bStopped) return;
+    m_bStopped = true;
     std::printf("ABORT CResourceManager\n");
     m_StopEvent.Signal(0);
     m_WakeEvent.Signal(0);  // an idle loader sees the stop now rather than after its wait
     while (m_Thread.IsFinished() == 0) {
         Sleep(kStopPollMs);
     }
+    // A manager that never started has no thread to drop its queue.
+    if (!m_bStarted) DropQueued();
     std::printf("EXIT ResourceManager\n");
 }
 
@@ -212,10 +225,7 @@ void CResourceManager::Execute(cResRequest* request) {
 
 // The stop names the file, so that a missing or broken picture or model is found at once.
 void CResourceManager::StopOnMissingFile(const cResRequest* request) {
-    char message[2 * 260 + 64];
-    std::snprintf(message, sizeof message, "ファイルが読み込めませんでした : %s/%s", request->m_szFolder,
-                  request->m_szFile);
-    VANT_FATAL(message);
+    ::Assert::FailFile(request->m_szFolder, request->m_szFile, __LINE__, __FILE__);
 }
 
 void CResourceManager::LoadDialogText(cResRequest* request) {

@@ -15,14 +15,21 @@ class CResourceManager {
 public:
     enum : s32 { kListCount = 2, kLoaderCpu = 2, kIdleWaitMs = 250, kStopPollMs = 100 };
 
-    // Prints "BOOT ResourceManager" and starts the loader thread.
+    // Prints "BOOT ResourceManager". The thread starts only with Start, once the object (and any
+    // class built on it) is complete: a thread started here would call into a half-built object.
     CResourceManager(Engine::ICore* core, Engine::IFileAccess* fileAccess, Engine::IGraphicsDevice* device,
                      Engine::IRenderer* renderer, cGlobalAccess* globalAccess);
-    // Signals the stop, waits for the thread to finish (polled every 100 ms). Requests still
-    // queued are deleted without their work.
+    // Stops the thread if Stop has not already done so.
     virtual ~CResourceManager();
     CResourceManager(const CResourceManager&) = delete;
     CResourceManager& operator=(const CResourceManager&) = delete;
+
+    // Starts the loader thread; called once, right after construction.
+    void Start();
+    // Signals the stop and waits for the thread to finish (polled every 100 ms); requests still
+    // queued are deleted without their work. The owner calls it before deleting the manager, so
+    // the thread has ended before any part of the object is destroyed. A second call does nothing.
+    void Stop();
 
     // Hands a request over; the caller keeps only its out pointer. Callable from the main
     // thread and from the loader thread itself (the request then joins a later batch).
@@ -31,7 +38,7 @@ public:
     // 1 while requests wait or a batch is being carried out, else 0.
     virtual s32 IsBusy();
     virtual s32 IsLoading();
-    // 1 once the destructor has signalled the stop: from then on Push drops its requests.
+    // 1 once Stop has signalled the stop: from then on Push drops its requests.
     s32 IsStopping() { return m_StopEvent.Wait(0) ? 1 : 0; }
     // The loader loop, on the loader thread.
     virtual void ThreadMain();
@@ -63,4 +70,6 @@ private:
     Engine::Thread::CEvent m_WakeEvent;
     cResRequest* m_pList[kListCount];
     s32 m_nPushIndex;
+    bool m_bStarted;
+    bool m_bStopped;
 };

@@ -5,6 +5,7 @@
 
 #include "Core/Assert.h"
 #include "Core/cResRequest.h"
+#include "ValueHelpers.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ f32 COMIC_CMD::GetOperand(s32 k) const {
     return m_pOperands[k];
 }
 
-s32 COMIC_CMD::GetIntOperand(s32 k) const { return s32(GetOperand(k)); }
+// Operands are floats of any value a file holds: NaN and values beyond s32 get a fixed answer.
+s32 COMIC_CMD::GetIntOperand(s32 k) const { return ClampToInt<s32>(GetOperand(k)); }
 
 void COMIC_CMD_LIST::Create(s16 n) {
     Release();

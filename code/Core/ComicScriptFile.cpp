@@ -86,7 +86,7 @@ void Load(Engine::IFileAccess* files, s32 runner, s32 number, COMIC_DATA* data, 
     char fileName[32];
     std::snprintf(fileName, sizeof fileName, "Comic%03d.bin", number);
     Engine::IFileReader* file = files->OpenFile(fileName);
-    VANT_ASSERT(file != nullptr, "ファイルが読み込めませんでした");
+    VANT_ASSERT_FILE(file != nullptr, kFolder, fileName);
     cFileBytes bytes;
     bytes.Load(file, fileName);
     file->Release();

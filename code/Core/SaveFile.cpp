@@ -4,7 +4,10 @@
 
 namespace {
 
-const char kTempSuffix[] = ".tmp";
+const char kTempMark = '~';
+const char kTempMarkOther = '#';
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
@@ -26,6 +29,23 @@ bool BuildFilePath(char* out, s32 size, const char* folder, const char* name) {
     return true;
 }
 
+bool BuildTempPath(char* out, s32 size, const char* path) {
+    if (!BuildFilePath(out, size, "", path)) {
+        return false;
+    }
+    const std::size_t length = std::strlen(out);
+    if (length == 0 || IsSeparator(out[length - 1])) {
+        out[0] = '\0';
+        return false;
+    }
+    std::size_t name = length;
+    while (name > 0 && !IsSeparator(out[name - 1])) {
+        --name;
+    }
+    out[name] = out[name] == kTempMark ? kTempMarkOther : kTempMark;
+    return true;
+}
+
 cSaveFileWriter::cSaveFileWriter() : m_pFile(nullptr), m_bFailed(false), m_szPath{}, m_szTempPath{} {}
 
 cSaveFileWriter::~cSaveFileWriter() { Abandon(); }
@@ -33,7 +53,7 @@ cSaveFileWriter::~cSaveFileWriter() { Abandon(); }
 bool cSaveFileWriter::Open(const char* path) {
     Abandon();
     m_bFailed = false;
-    if (!BuildFilePath(m_szPath, kPathSize, "", path) || !BuildFilePath(m_szTempPath, kPathSize, path, kTempSuffix)) {
+    if (!BuildFilePath(m_szPath, kPathSize, "", path) || !BuildTempPath(m_szTempPath, kPathSize, path)) {
         m_szPath[0] = '\0';
         m_szTempPath[0] = '\0';
         return false;

@@ -171,8 +171,11 @@ void cAnimeData::Load(Engine::IFileAccess* fileAccess, const char* folder, const
     // folder-and-open steps cannot interleave with these.
     fileAccess->SetCurrentFolder(folder);
     Engine::IFileReader* reader = fileAccess->OpenFile(file);
-    VANT_ASSERT(reader != nullptr, "ファイルが読み込めませんでした");
+    VANT_ASSERT_FILE(reader != nullptr, folder, file);
+    const u32 size = reader->GetSize();
     const std::vector<u8> bytes = ReadWholeFile(reader);
+    // A damaged pack entry hands over fewer bytes than it holds: the stop names the file.
+    VANT_ASSERT_FILE(bytes.size() == size, folder, file);
     LoadFromMemory(bytes.data(), u32(bytes.size()));
 }
 

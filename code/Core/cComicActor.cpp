@@ -5,6 +5,7 @@
 #include "Core/Assert.h"
 #include "Core/cComicRaceQuery.h"
 #include "Core/cScene3D.h"
+#include "ValueHelpers.h"
 #include "vant/cVant_Mgr.h"
 
 // Camera ------------------------------------------------------------------------------------
@@ -48,7 +49,7 @@ void cComicCamera::Update(f32 dt) {
 
 void cComicCamera::UpdateFade(f32 dt) {
     m_Fade.Update(dt);
-    m_Color.a = u8(s32(m_Fade.GetValue()));
+    m_Color.a = u8(ClampToInt<s32>(m_Fade.GetValue()));
 }
 
 // Actor -------------------------------------------------------------------------------------
@@ -83,7 +84,7 @@ void cComicActor::Reset() {
 }
 
 void cComicActor::RotateTo(s32 type, f32 degrees, f32 time) {
-    m_Angle.Start(type, f32(s32(f64(degrees) * 65536.0 / 360.0)), time);
+    m_Angle.Start(type, f32(ClampToInt<s32>(f64(degrees) * 65536.0 / 360.0)), time);
 }
 
 void cComicActor::CreateSurface(Engine::IRenderer* renderer, s32 w, s32 h) {
@@ -99,13 +100,13 @@ void cComicActor::CreateSurface(Engine::IRenderer* renderer, s32 w, s32 h) {
 void cComicActor::SetSprite(Engine::ITexture* texture, const SPRITE_INFO* sprite) {
     ReleaseSurface();
     m_pTexture = texture;
-    const s32 x = s32(sprite->m_fX);
-    const s32 y = s32(sprite->m_fY);
+    const s32 x = ClampToInt<s32>(sprite->m_fX);
+    const s32 y = ClampToInt<s32>(sprite->m_fY);
     m_SrcPos = cPointI(x < 0 ? 0 : x, y < 0 ? 0 : y);
     // A picture the loader has not delivered has no size to stand in for a negative one.
     const cPointI picture = texture ? texture->GetImageSize() : cPointI(0, 0);
-    const s32 w = sprite->m_fW < 0.0f ? picture.x : s32(sprite->m_fW);
-    const s32 h = sprite->m_fH < 0.0f ? picture.y : s32(sprite->m_fH);
+    const s32 w = sprite->m_fW < 0.0f ? picture.x : ClampToInt<s32>(sprite->m_fW);
+    const s32 h = sprite->m_fH < 0.0f ? picture.y : ClampToInt<s32>(sprite->m_fH);
     m_Size = cPointI(w, h);
     m_SizeTween.Start(kEaseLinear, f32(w), f32(h), 0.0f);
 }
@@ -123,7 +124,7 @@ void cComicActor::Update(f32 dt) {
     m_SizeTween.Update(dt);
     m_Angle.Update(dt);
     m_Alpha.Update(dt);
-    m_Color.a = u8(s32(m_Alpha.GetValue()));
+    m_Color.a = u8(ClampToInt<s32>(m_Alpha.GetValue()));
     m_BlurSpeed.Update(dt);
 }
 

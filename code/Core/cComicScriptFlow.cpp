@@ -227,7 +227,8 @@ u8 cComicScript::CmdGotoByFormation(const COMIC_CMD& cmd, f32) {
 
 u8 cComicScript::CmdGotoRandom(const COMIC_CMD& cmd, f32) {
     // A count of 0 or less gives the range's lower end: label 0.
-    const s32 r = cGlobalAccess::GetRandom()->GetInt(0, cmd.GetIntOperand(0) - 1);
+    const s32 count = cmd.GetIntOperand(0);
+    const s32 r = cGlobalAccess::GetRandom()->GetInt(0, count > 0 ? count - 1 : 0);
     GotoLabel(f32(r));
     return 0;
 }

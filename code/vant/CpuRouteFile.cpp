@@ -94,6 +94,6 @@ void LoadCpuRouteFile(Engine::IFileAccess* files, s32 map, s32 train, cCPURoute*
     FormatCpuRouteName(name, map, train);
     files->SetCurrentFolder(kCpuRouteFolder);
     cRouteFileHolder file(files->OpenFile(name));
-    VANT_ASSERT(file.Get() != nullptr, "ファイルが読み込めませんでした");
+    VANT_ASSERT_FILE(file.Get() != nullptr, kCpuRouteFolder, name);
     cCpuRouteFileReader(file.Get(), name).Read(route);
 }

@@ -7,14 +7,13 @@
 
 namespace {
 
-const char kReadError[] = "ファイルが読み込めませんでした";
 const char kTextTooLong[] = "文字列が長すぎます";
 
 }  // namespace
 
 void cFormationFileReader::ReadBytes(void* dst, u32 n) {
     // A file cut short ends the read here rather than leaving fields half read.
-    VANT_ASSERT(m_pFile->Read(dst, n) == n, kReadError);
+    VANT_ASSERT_FILE(m_pFile->Read(dst, n) == n, "", m_pName);
 }
 
 u8 cFormationFileReader::ReadU8() {

@@ -6,7 +6,9 @@
 
 class cFormationFileReader {
 public:
-    explicit cFormationFileReader(Engine::IFileReader* file) : m_pFile(file) {}
+    // `name` ("Vant/train_data.bin") is what a read that falls short names when it stops the game.
+    explicit cFormationFileReader(Engine::IFileReader* file, const char* name = "train_data.bin")
+        : m_pFile(file), m_pName(name) {}
 
     // Reads the whole file into `table` (kFormationCount records, each after Init). A file that
     // ends early, names no formation, holds more formations than the table, or a name, notch,
@@ -31,4 +33,5 @@ private:
     void ReadLightShape(cTrainSpecLight* light);
 
     Engine::IFileReader* m_pFile;
+    const char* m_pName;
 };

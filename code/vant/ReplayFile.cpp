@@ -12,6 +12,9 @@ namespace {
 const char* const kReplayNames[kReplayStoryCount] = {"VS_8200.dat", "VS_223.dat", "VS_UV.dat", "VS_K800.dat",
                                                      "VS_7001.dat", "VS_86.dat",  "VS_DEKI.dat"};
 const char kReplayPrefix[] = "Replay_";
+// The replay clock sums the race's steps, one unit a frame at 60 frames a second: an hour of
+// race time is far beyond any race, and a time past it is a damaged file.
+constexpr f32 kReplayTimeMax = 60.0f * 60.0f * 60.0f;
 
 // Reads little-endian fields from a byte buffer; a field that does not fit leaves the
 // cursor failed and every later read failing too.
@@ -53,12 +56,22 @@ void PutU32(std::vector<u8>& out, u32 v) {
     }
 }
 
-const char* CheckEvent(const cReplayEvent& event, s32 trainCount) {
+// `previous` is the time of the event before (0 for the first).
+const char* CheckEvent(const cReplayEvent& event, s32 trainCount, f32 previous) {
     if (event.m_nTrain < 0 || event.m_nTrain >= trainCount) {
         return "an event names a train outside the replay";
     }
     if (!std::isfinite(event.m_fTime)) {
         return "an event time is not a finite number";
+    }
+    if (event.m_fTime < 0.0f) {
+        return "an event time is negative";
+    }
+    if (event.m_fTime > kReplayTimeMax) {
+        return "an event time is beyond an hour of race time";
+    }
+    if (event.m_fTime < previous) {
+        return "an event time is earlier than the event before";
     }
     return nullptr;
 }
@@ -136,10 +149,12 @@ const char* CheckReplay(s32 trainCount, const s32* formations, const cReplayEven
     if (const char* why = CheckHeader(trainCount, formations)) {
         return why;
     }
+    f32 previous = 0.0f;
     for (s32 k = 0; k < events.GetCount(); ++k) {
-        if (const char* why = CheckEvent(*events.GetAt(k), trainCount)) {
+        if (const char* why = CheckEvent(*events.GetAt(k), trainCount, previous)) {
             return why;
         }
+        previous = events.GetAt(k)->m_fTime;
     }
     return nullptr;
 }
@@ -204,10 +219,15 @@ bool DecodeReplay(const u8* bytes, std::size_t size, bool headerOnly, s32 raceTr
         reason = "the file ends before its last event";
         return false;
     }
+    if (in.Left() != std::size_t(kReplayEventSize) * std::size_t(count)) {
+        reason = "bytes follow the last event";
+        return false;
+    }
     if (!headerOnly && !read.m_Events.Reserve(count)) {
         reason = "there is no memory for its events";
         return false;
     }
+    f32 previous = 0.0f;
     for (s32 k = 0; k < count; ++k) {
         cReplayEvent event;
         event.m_fTime = in.F32();
@@ -215,10 +235,11 @@ bool DecodeReplay(const u8* bytes, std::size_t size, bool headerOnly, s32 raceTr
         event.m_Masks.m_nPushed = in.U32();
         event.m_Masks.m_nHeld = in.U32();
         event.m_Masks.m_nReleased = in.U32();
-        if (const char* bad = CheckEvent(event, read.m_nTrainCount)) {
+        if (const char* bad = CheckEvent(event, read.m_nTrainCount, previous)) {
             reason = bad;
             return false;
         }
+        previous = event.m_fTime;
         if (!headerOnly) {
             read.m_Events.Add(event);
         }

@@ -51,8 +51,8 @@ std::vector<u8> EncodeReplay(s32 trainCount, const s32* formations, const cRepla
 // With `headerOnly` the whole file is checked, but only N and the formations are taken (the
 // events of `out` stay as they were). False with the reason in `*why` (out unchanged) for a
 // file that ends early, N outside 1..6 or not the race's, a formation outside 0..10, M < 0,
-// a train outside 0..N-1, a time that is not a finite number. Bytes after the events are
-// ignored.
+// a train outside 0..N-1, a time that is not a finite number, is negative, lies beyond an hour
+// of race time or comes before the time of the event before it, and bytes after the events.
 bool DecodeReplay(const u8* bytes, std::size_t size, bool headerOnly, s32 raceTrains, cReplayFile* out,
                   const char** why);
 
@@ -62,6 +62,7 @@ bool DecodeReplay(const u8* bytes, std::size_t size, bool headerOnly, s32 raceTr
 eReplayRead ReadReplayHeader(const char* path, cReplayFile* out);
 eReplayRead ReadReplayFile(const char* path, s32 raceTrains, cReplayFile* out);
 
-// Writes "<path>.tmp" and renames it over `path` once it is complete. False, with the old file
-// as it was, when anything fails (the folder cannot be written, the path does not fit).
+// Writes a temporary file beside `path` (BuildTempPath) and renames it over `path` once it is
+// complete. False, with the old file as it was, when anything fails (the folder cannot be
+// written, the path does not fit).
 bool WriteReplayFile(const char* path, s32 trainCount, const s32* formations, const cReplayEventList& events);

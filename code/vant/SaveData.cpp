@@ -44,7 +44,7 @@ bool cSystemData::OpenCourse(s32 i) { return OpenBit(&m_nCourses, i, kCourseCoun
 void cKeyConfig::SetDefaults() {
     for (s32 pad = 0; pad < kPadCount; ++pad) {
         for (s32 k = 0; k < kActionCount; ++k) {
-            m_nCode[pad][k] = 0x10 + k;
+            m_nCode[pad][k] = DefaultCode(k);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The player's saved progress and controls: the unlock sets of "System.dat" and the pad button
 // map of "Pad.dat". The game manager holds one of each and reads and writes the files.
+#include "Engine/IInput.h"
 #include "Engine/Types.h"
 
 // Unlock sets: characters (bits 0..10), stories (0..6), a per-story set (0..6) that the
@@ -44,6 +45,14 @@ public:
     // Action k of the pad is performed by button b (0..15) from now on: code 0x10 + b.
     // Pad outside 0..1 or action outside 0..15 is fatal.
     void Set(s32 pad, s32 action, s32 button);
+    // Whether `code` is a logical button of the player input (a direction 0..3 or a button
+    // 0x10..0x1F): any other code would leave its action without a button.
+    static bool IsInputCode(s32 code) {
+        return (code >= Engine::kButtonUp && code <= Engine::kButtonRight) ||
+               (code >= Engine::kButtonFirst && code <= Engine::kButtonLast);
+    }
+    // The code action k has by default: button k.
+    static s32 DefaultCode(s32 action) { return Engine::kButtonFirst + action; }
 
     s32 m_nCode[kPadCount][kActionCount];
 };

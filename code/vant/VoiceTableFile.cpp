@@ -101,7 +101,7 @@ void LoadVoiceTableFile(Engine::IFileAccess* files, cCharVoiceTbl* table) {
     VANT_ASSERT(files != nullptr, "ポインタがNULLです");
     files->SetCurrentFolder(kVoiceTableFolder);
     cTableFileHolder file(files->OpenFile(kVoiceTableFile));
-    VANT_ASSERT(file.Get() != nullptr, kReadError);
+    VANT_ASSERT_FILE(file.Get() != nullptr, kVoiceTableFolder, kVoiceTableFile);
     cVoiceTableFileReader reader(file.Get());
     reader.CheckSignature();
     reader.ReadBody(table);

@@ -9,6 +9,7 @@
 #include "Core/cGameObjMgr.h"
 #include "Core/cSnow.h"
 #include "GlobalAccess.h"
+#include "ValueHelpers.h"
 #include "vant/cCPUTrain.h"
 #include "vant/cPlayerInput.h"
 #include "vant/cReplay.h"
@@ -642,7 +643,8 @@ void cVant_Mgr::ClearCounters() {
 
 void cVant_Mgr::AddCounter(s32 i, s32 add) {
     VANT_ASSERT(i >= 0 && i < kCounterCount, "エラー");
-    m_nCounter[i] += add;
+    // Held at the ends of the range: a counter that wrapped would turn an "at least" test around.
+    m_nCounter[i] = SaturatingAdd(m_nCounter[i], add);
 }
 
 bool cVant_Mgr::IsCounterAtLeast(s32 i, s32 value) {

@@ -27,14 +27,23 @@ constexpr s32 kSignatureSize = 12;
 constexpr s32 kTextBufferSize = kCourseTextMax + 1;
 constexpr u32 kLoaderPollMs = 10;
 
-// Little-endian fields of one opened course file.
+const char kCourseFolder[] = "Vant";
+
+// "Rail%03d.bin" of a map.
+struct cCourseName {
+    explicit cCourseName(s32 map) { std::snprintf(m_szName, sizeof m_szName, "Rail%03d.bin", map); }
+    char m_szName[32];
+};
+
+// Little-endian fields of one opened course file of map `map`; a read that falls short
+// stops the game naming the file.
 class cCourseCursor {
 public:
-    explicit cCourseCursor(Engine::IFileReader* reader) : m_pReader(reader) {}
+    cCourseCursor(Engine::IFileReader* reader, s32 map) : m_pReader(reader), m_nMap(map) {}
 
     void Bytes(void* dst, u32 n) {
         if (n > 0) {
-            VANT_ASSERT(m_pReader->Read(dst, n) == n, kReadError);
+            VANT_ASSERT_FILE(m_pReader->Read(dst, n) == n, kCourseFolder, cCourseName(m_nMap).m_szName);
         }
     }
     u8 U8() {
@@ -72,6 +81,7 @@ public:
 
 private:
     Engine::IFileReader* m_pReader;
+    s32 m_nMap;
 };
 
 // Releases the opened file however the read ends.
@@ -137,14 +147,13 @@ void cVant_Mgr::LoadCourse() {
         Sleep(kLoaderPollMs);
     }
     Engine::IFileAccess* files = app->GetFileAccess();
-    files->SetCurrentFolder("Vant");
-    char name[32];
-    std::snprintf(name, sizeof name, "Rail%03d.bin", m_nMapNo);
-    cReaderGuard guard{files->OpenFile(name)};
-    VANT_ASSERT(guard.m_pReader != nullptr, kReadError);
+    files->SetCurrentFolder(kCourseFolder);
+    const cCourseName name(m_nMapNo);
+    cReaderGuard guard{files->OpenFile(name.m_szName)};
+    VANT_ASSERT_FILE(guard.m_pReader != nullptr, kCourseFolder, name.m_szName);
 
     char header[kHeaderSize] = {};
-    cCourseCursor(guard.m_pReader).Bytes(header, kHeaderSize);
+    cCourseCursor(guard.m_pReader, m_nMapNo).Bytes(header, kHeaderSize);
     VANT_ASSERT(std::memcmp(header, kSignature, kSignatureSize) == 0, "古いマップです");
     const u8 version = std::memcmp(header + kSignatureSize, "0101", 4) == 0 ? 101 : 1;
     ReadCourseSections(guard.m_pReader, version);
@@ -179,7 +188,7 @@ Engine::IModelData* cVant_Mgr::LoadCourseModel(const char* name) {
 }
 
 void cVant_Mgr::ReadCourseModels(Engine::IFileReader* reader) {
-    cCourseCursor in(reader);
+    cCourseCursor in(reader, m_nMapNo);
     cMapData* map = RequireMapData();
     const u8 count = in.U8();
     map->CreateModels(count);
@@ -210,7 +219,7 @@ void cVant_Mgr::ReadCourseModels(Engine::IFileReader* reader) {
 }
 
 void cVant_Mgr::ReadCourseMusic(Engine::IFileReader* reader) {
-    cCourseCursor in(reader);
+    cCourseCursor in(reader, m_nMapNo);
     cMapData* map = RequireMapData();
     char text[kTextBufferSize];
     u8 length = in.Text(text, kTextBufferSize);
@@ -225,14 +234,14 @@ void cVant_Mgr::ReadCourseMusic(Engine::IFileReader* reader) {
 }
 
 void cVant_Mgr::ReadCourseCarSuffix(Engine::IFileReader* reader) {
-    cCourseCursor in(reader);
+    cCourseCursor in(reader, m_nMapNo);
     char text[kTextBufferSize];
     const u8 length = in.Text(text, kTextBufferSize);
     RequireMapData()->SetCarSuffix(length, text);
 }
 
 void cVant_Mgr::ReadCourseSkyLayers(Engine::IFileReader* reader) {
-    cCourseCursor in(reader);
+    cCourseCursor in(reader, m_nMapNo);
     cMapData* map = RequireMapData();
     const u8 count = in.U8();
     map->CreateSkyLayers(count);
@@ -254,7 +263,7 @@ void cVant_Mgr::ReadCourseSkyLayers(Engine::IFileReader* reader) {
 }
 
 void cVant_Mgr::ReadCourseStarts(Engine::IFileReader* reader) {
-    cCourseCursor in(reader);
+    cCourseCursor in(reader, m_nMapNo);
     cMapData* map = RequireMapData();
     const u8 count = in.U8();
     map->CreateStartPositions(count);
@@ -268,7 +277,7 @@ void cVant_Mgr::ReadCourseStarts(Engine::IFileReader* reader) {
 }
 
 void cVant_Mgr::ReadCourseRails(Engine::IFileReader* reader) {
-    cCourseCursor in(reader);
+    cCourseCursor in(reader, m_nMapNo);
     const s16 count = in.S16();
     VANT_ASSERT(count >= 0, kBadData);
     RequireMapData()->CreateRails(count);
@@ -278,7 +287,7 @@ void cVant_Mgr::ReadCourseRails(Engine::IFileReader* reader) {
 }
 
 void cVant_Mgr::ReadCourseRail(Engine::IFileReader* reader, s32 i) {
-    cCourseCursor in(reader);
+    cCourseCursor in(reader, m_nMapNo);
     cMapData* map = m_pMapData;
     cRailData rail;
     cRailOffset offset;
@@ -338,7 +347,7 @@ void cVant_Mgr::ReadCourseRail(Engine::IFileReader* reader, s32 i) {
 }
 
 void cVant_Mgr::ReadCourseStations(Engine::IFileReader* reader) {
-    cCourseCursor in(reader);
+    cCourseCursor in(reader, m_nMapNo);
     cMapData* map = RequireMapData();
     const u8 count = in.U8();
     map->CreateStations(count);
@@ -354,7 +363,7 @@ void cVant_Mgr::ReadCourseStations(Engine::IFileReader* reader) {
 }
 
 void cVant_Mgr::ReadCourseCameraPaths(Engine::IFileReader* reader) {
-    cCourseCursor in(reader);
+    cCourseCursor in(reader, m_nMapNo);
     cMapData* map = RequireMapData();
     const u8 count = in.U8();
     map->CreateCameraPaths(count);
@@ -373,7 +382,7 @@ void cVant_Mgr::ReadCourseCameraPaths(Engine::IFileReader* reader) {
 }
 
 void cVant_Mgr::ReadCourseTriggers(Engine::IFileReader* reader) {
-    cCourseCursor in(reader);
+    cCourseCursor in(reader, m_nMapNo);
     cMapData* map = RequireMapData();
     const u8 count = in.U8();
     map->CreateEventTriggers(count);
@@ -392,7 +401,7 @@ void cVant_Mgr::ReadCourseTriggers(Engine::IFileReader* reader) {
 }
 
 void cVant_Mgr::ReadCourseCheckPoints(Engine::IFileReader* reader) {
-    cCourseCursor in(reader);
+    cCourseCursor in(reader, m_nMapNo);
     cMapData* map = RequireMapData();
     const u8 count = in.U8();
     map->CreateCheckPoints(count);

@@ -49,7 +49,7 @@ void cVant_Mgr::LoadCpuRoute(s32 train) {
     FormatCpuRouteName(name, m_nMapNo, train);
     cRouteFiles files(app->GetFileAccess());
     Engine::IFileReader* reader = files.Open(name);
-    VANT_ASSERT(reader != nullptr, "ファイルが読み込めませんでした");
+    VANT_ASSERT_FILE(reader != nullptr, kCpuRouteFolder, name);
     cCpuRouteFileReader(reader, name).ReadHeader();
     ReadCpuRoute(train, reader);
 }

@@ -9,6 +9,7 @@ namespace {
 
 const char kFormationFolder[] = "Vant";
 const char kFormationFile[] = "train_data.bin";
+const char kFormationPath[] = "Vant/train_data.bin";
 
 // Releases the opened file however the read ends.
 class cOpenedFile {
@@ -36,6 +37,6 @@ void cVant_Mgr::LoadFormationInfo(cFormationInfo* table) {
     VANT_ASSERT(files != nullptr, "ポインタがNULLです");
     files->SetCurrentFolder(kFormationFolder);
     cOpenedFile file(files->OpenFile(kFormationFile));
-    VANT_ASSERT(file.Get() != nullptr, "ファイルが読み込めませんでした");
-    cFormationFileReader(file.Get()).Read(table);
+    VANT_ASSERT_FILE(file.Get() != nullptr, kFormationFolder, kFormationFile);
+    cFormationFileReader(file.Get(), kFormationPath).Read(table);
 }

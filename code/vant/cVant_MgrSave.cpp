@@ -160,12 +160,24 @@ void cVant_Mgr::LoadKeyConfig() {
     }
     std::fseek(file, 0, SEEK_SET);
     s32* const codes = &m_KeyConfig.m_nCode[0][0];
+    s32 refused = 0;
     for (s32 i = 0; i < cKeyConfig::kEntryCount; ++i) {
         u32 word;
         if (!ReadU32(file, &word)) {
             break;
         }
+        // A number that is no button of the player input would leave the action without any
+        // button for good: the action takes its default button instead.
+        if (!cKeyConfig::IsInputCode(s32(word))) {
+            codes[i] = cKeyConfig::DefaultCode(i % cKeyConfig::kActionCount);
+            ++refused;
+            continue;
+        }
         codes[i] = s32(word);
     }
     std::fclose(file);
+    if (refused > 0) {
+        std::fprintf(stderr, "%s: %d button number(s) outside 0..3 and 0x10..0x1F, those actions keep their default buttons\n",
+                     kPadFile, refused);
+    }
 }

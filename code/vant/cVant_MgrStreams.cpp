@@ -55,7 +55,7 @@ void cVant_Mgr::LoadTrainStreams() {
             // A formation without a compressor table opens nothing, like a missing file.
             VANT_ASSERT(name != nullptr, kNotFound);
             cOpenedTable file(files->OpenFile(name));
-            VANT_ASSERT(file.Get() != nullptr, kNotFound);
+            VANT_ASSERT_FILE(file.Get() != nullptr, kStreamFolder, name);
             ReadTrainStreamFile(t, k, file.Get());
         }
     }

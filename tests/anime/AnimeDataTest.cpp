@@ -87,7 +87,7 @@ TEST(AnimeData, LoadReadsThroughTheFileAccess) {
     EXPECT_EQ(data.GetAnimeCount(), 2);
 
     cAnimeData missing;
-    EXPECT_EQ(Fatal([&] { missing.Load(&files, "Vant", "none.bin"); }), "ファイルが読み込めませんでした");
+    EXPECT_EQ(Fatal([&] { missing.Load(&files, "Vant", "none.bin"); }), "ファイルが読み込めませんでした : Vant/none.bin");
     // Loading over data that already holds tables is refused at the first table.
     EXPECT_EQ(Fatal([&] { data.Load(&files, "Vant", "a.bin"); }), "既にアニメデータがあります");
     // Release twice is harmless; a load after it works.

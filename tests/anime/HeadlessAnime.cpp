@@ -111,6 +111,7 @@ HeadlessAnimeApp::HeadlessAnimeApp(const std::string& dataRoot) {
     m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
     m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
     m_pResourceManager = new CResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+    m_pResourceManager->Start();
 }
 
 bool HeadlessAnimeApp::WaitIdle() {

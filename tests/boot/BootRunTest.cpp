@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "BootData.h"
+#include "pack/PackArchive.h"
+#include "pack/PackFolder.h"
+#include "pack/PackWriter.h"
 
 namespace {
 
@@ -133,6 +137,43 @@ TEST_F(BootRun, AMissingFontOrFormationFileStopsWithTheGameError) {
         EXPECT_NE(run.status, 0) << missing;
         EXPECT_NE(run.err.find("[ERROR]"), std::string::npos) << missing << "\n" << run.err;
     }
+}
+
+// One byte of the formation file flipped inside a real pack: the pack layer names the pack and
+// the entry, and the game's own stop names the file it could not read.
+TEST_F(BootRun, ADamagedPackEntryIsNamedByThePackAndByTheGame) {
+    using namespace Engine::Pack;
+    const fs::path packed = fs::path(data.Root()) / "packed";
+    fs::create_directories(packed / "Vant_Rpg");
+    const std::string pack = (packed / "Vant_Data").string();
+    std::vector<PackInput> inputs;
+    std::string error;
+    ASSERT_TRUE(CollectFolder(data.PathOf("Vant_Data"), inputs, error)) << error;
+    ASSERT_TRUE(WritePack(pack, std::move(inputs), "Morlivek", PackWriteOptions{}, error)) << error;
+    u64 offset = 0;
+    {
+        const auto archive = PackArchive::Open(OpenFileSource(pack, error), "Morlivek", error);
+        ASSERT_NE(archive, nullptr) << error;
+        const PackEntry* entry = archive->Find("Vant/train_data.bin");
+        ASSERT_NE(entry, nullptr);
+        offset = entry->offset + 2;
+    }
+    std::fstream file(pack, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(std::streamoff(offset));
+    const char byte = char(file.get() ^ 0x04);
+    file.seekp(std::streamoff(offset));
+    file.put(byte);
+    file.close();
+
+    const RunResult run = RunGame(data.Root(), packed.string(), 30, "");
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.err;
+    EXPECT_NE(run.status, 0);
+    const std::string named = "Vant_Data: entry Vant/train_data.bin is damaged";
+    EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+    const std::size_t box = run.err.find("[ERROR] ");
+    ASSERT_NE(box, std::string::npos) << run.err;
+    EXPECT_NE(run.err.substr(box, run.err.find('\n', box) - box).find("Vant/train_data.bin"), std::string::npos)
+        << run.err;
 }
 
 }  // namespace

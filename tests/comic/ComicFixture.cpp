@@ -39,6 +39,7 @@ ComicTestApp::ComicTestApp(const std::string& dataRoot) {
     m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
     cGlobalAccess::SetGameManager(m_pGameManager);
     m_pResourceManager = new HoldableLoader(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+    m_pResourceManager->Start();
     m_Pad.m_pKeys = m_pGameManager->GetKeyConfig();
     m_pInput[0] = &m_Pad;
     m_fFrameTime = 1.0f / 64.0f;

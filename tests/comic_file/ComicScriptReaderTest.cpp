@@ -185,7 +185,7 @@ TEST(ComicScriptReader, AMissingFileOrAWrongSignatureStops) {
             ComicScriptFile::Load(&files, 0, 3, &data, &sink);
             ADD_FAILURE() << "a missing file was read";
         } catch (const FatalError& e) {
-            EXPECT_EQ(e.Message(), "ファイルが読み込めませんでした");
+            EXPECT_EQ(e.Message(), "ファイルが読み込めませんでした : Vant/Comic/Comic003.bin");
         }
     }
     std::vector<std::uint8_t> bytes = AssembleUtf8(u8"End\n");

@@ -286,7 +286,7 @@ TEST_F(CourseReaderTest, AFileCutAtAnyByteStopsWithTheReadError) {
     constexpr std::size_t kHeader = 16;
     for (std::size_t n = 0; n < kHeader; ++n) {
         const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
-        ASSERT_EQ(LoadFails(cut), "ファイルが読み込めませんでした") << "cut at byte " << n;
+        ASSERT_EQ(LoadFails(cut), "ファイルが読み込めませんでした : Vant/Rail011.bin") << "cut at byte " << n;
     }
     for (std::size_t n = kHeader; n <= whole.size(); ++n) {
         m_pManager = NewRaceManager(11);
@@ -299,7 +299,7 @@ TEST_F(CourseReaderTest, AFileCutAtAnyByteStopsWithTheReadError) {
             fatal = e.Message();
         }
         file->Release();
-        ASSERT_EQ(fatal, n < whole.size() ? "ファイルが読み込めませんでした" : "") << "cut at byte " << n;
+        ASSERT_EQ(fatal, n < whole.size() ? "ファイルが読み込めませんでした : Vant/Rail011.bin" : "") << "cut at byte " << n;
     }
 }
 
@@ -312,7 +312,7 @@ TEST_F(CourseReaderTest, TheMapNumberNamesTheFileInTheCourseFolder) {
         m_pManager->LoadCourse();
         ADD_FAILURE() << "map 8 has no file";
     } catch (const FatalError& e) {
-        EXPECT_EQ(e.Message(), "ファイルが読み込めませんでした");
+        EXPECT_EQ(e.Message(), "ファイルが読み込めませんでした : Vant/Rail008.bin");
     }
 }
 

@@ -113,11 +113,21 @@ TEST_P(PackChunkDamage, ReaderStopsBeforeTheDamagedChunk) {
 
     const auto archive = Mount(pack);
     ASSERT_NE(archive, nullptr);
-    IFileReader* reader = OpenEntryReader(archive, *archive->Find("e.bin"));
+    // The pack and the entry are named once on standard error, at the open or at the first
+    // read that reaches the damage, however many reads follow.
+    const auto namedOnce = [](const std::string& said) {
+        const std::string line = "pack Vant_Data: entry e.bin is damaged";
+        const std::size_t at = said.find(line);
+        return at != std::string::npos && said.find(line, at + 1) == std::string::npos;
+    };
+    testing::internal::CaptureStderr();
+    IFileReader* reader = OpenEntryReader(archive, *archive->Find("e.bin"), "Vant_Data");
     if (d.chunk == 0) {
+        EXPECT_TRUE(namedOnce(testing::internal::GetCapturedStderr()));
         EXPECT_EQ(reader, nullptr);
         return;
     }
+    if (!reader) testing::internal::GetCapturedStderr();
     ASSERT_NE(reader, nullptr);
     const std::vector<u8> got = ReadAll(reader, d.step);
     ASSERT_LT(got.size(), bytes.size());
@@ -127,6 +137,8 @@ TEST_P(PackChunkDamage, ReaderStopsBeforeTheDamagedChunk) {
     }
     u8 more[16];
     EXPECT_EQ(reader->Read(more, sizeof more), 0u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(namedOnce(said)) << said;
     reader->Release();
 }
 

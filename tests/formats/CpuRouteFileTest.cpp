@@ -108,7 +108,7 @@ TEST_F(CpuRouteFileTest, BrokenFilesStopWithTheirMessageAndAreClosed) {
 }
 
 TEST_F(CpuRouteFileTest, MissingFileAndReadsThatComeUpShortStopToo) {
-    EXPECT_EQ(Load(), "ファイルが読み込めませんでした");
+    EXPECT_EQ(Load(), "ファイルが読み込めませんでした : Vant/cpu_root02_01.bin");
 
     // A reader that promises more than it holds: the size check passes, the reads do not.
     const std::vector<u8> good = cpuroute::Encode(SamplePoints());

@@ -3,6 +3,7 @@
 // not fit, and a writer that never leaves a half-written file, even when it is killed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "FormatTestFiles.h"
 #include "ReplayText.h"
+#include "Core/SaveFile.h"
 #include "vant/ReplayFile.h"
 
 namespace {
@@ -172,10 +174,17 @@ TEST_F(ReplayFileTest, BadValuesAreRefusedWithTheirReason) {
         {"train 2 of 2", event0 + 4 + 17, {0x02}, "an event names a train outside the replay"},
         {"time NaN", event0, f32Bytes(nan), "an event time is not a finite number"},
         {"time infinite", event0 + 17, f32Bytes(-inf), "an event time is not a finite number"},
+        {"time -5", event0, f32Bytes(-5.0f), "an event time is negative"},
+        {"time 1e30", event0 + 17, f32Bytes(1e30f), "an event time is beyond an hour of race time"},
+        {"time just past an hour", event0 + 34, f32Bytes(216000.5f), "an event time is beyond an hour of race time"},
+        {"times out of order", event0 + 17, f32Bytes(0.25f), "an event time is earlier than the event before"},
+        {"a byte after the last event", event0 + 3 * 17, {0x00}, "bytes follow the last event"},
+        {"a whole event beyond the count", event0 + 3 * 17, std::vector<u8>(17, 0), "bytes follow the last event"},
     };
     const std::vector<u8> good = Sample().Bytes();
     for (const Case& c : cases) {
         std::vector<u8> bytes = good;
+        bytes.resize(std::max(bytes.size(), c.offset + c.bytes.size()));
         std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + long(c.offset));
         for (bool header : {false, true}) {
             cReplayFile file = Untouched();
@@ -198,12 +207,19 @@ TEST_F(ReplayFileTest, FullReadWantsTheRaceTrainCountHeaderReadDoesNot) {
     EXPECT_EQ(file.m_nTrainCount, 2);
 }
 
-TEST_F(ReplayFileTest, BytesAfterTheEventsAreIgnored) {
+TEST_F(ReplayFileTest, BytesAfterTheEventsAreRefusedWithOneLine) {
     std::vector<u8> bytes = Sample().Bytes();
     bytes.insert(bytes.end(), 5, 0xEE);
-    cReplayFile file;
-    EXPECT_TRUE(DecodeReplay(bytes.data(), bytes.size(), false, 2, &file, nullptr));
-    ExpectSameEvents(file.m_Events, Sample().events);
+    WriteBytes(Path(), bytes);
+    for (bool header : {false, true}) {
+        cReplayFile file = Untouched();
+        testing::internal::CaptureStdout();
+        const eReplayRead result = header ? ReadReplayHeader(Path().c_str(), &file) : ReadReplayFile(Path().c_str(), 2, &file);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, eReplayRead::kRefused);
+        EXPECT_EQ(said, "cReplay : " + Path() + " not read: bytes follow the last event\n");
+        ExpectUntouched(file);
+    }
 }
 
 TEST_F(ReplayFileTest, EventListGrowsPastWhatWasReserved) {
@@ -255,20 +271,41 @@ TEST_F(ReplayFileTest, PathsNameTheStoryAndAreRefusedRatherThanCut) {
     EXPECT_STREQ(path, "");
 }
 
+// The temporary name is never longer than the final one: a replay whose path just fits the
+// 260-character limit (a start folder of about 240 characters) is written, and only it stays.
+TEST_F(ReplayFileTest, APathThatJustFitsIsWrittenWithNothingBeside) {
+    const Sample s;
+    const std::string name = "Replay_VS_8200.dat";
+    const std::string deep = folder.Path() + "/" + std::string(259 - folder.Path().size() - 2 - name.size(), 'd');
+    std::filesystem::create_directory(deep);
+    const std::string path = deep + "/" + name;
+    ASSERT_EQ(path.size(), 259u);
+    ASSERT_TRUE(WriteReplayFile(path.c_str(), s.trains, s.formations, s.events));
+    EXPECT_EQ(ReadBytes(path), s.Bytes());
+    EXPECT_EQ(FolderEntries(deep), std::vector<std::string>{name});
+    char temp[260];
+    ASSERT_TRUE(BuildTempPath(temp, sizeof temp, path.c_str()));
+    EXPECT_EQ(std::string(temp), deep + "/~eplay_VS_8200.dat");
+    ASSERT_TRUE(BuildTempPath(temp, sizeof temp, "~x.dat"));
+    EXPECT_STREQ(temp, "#x.dat") << "never the final name itself";
+    EXPECT_FALSE(BuildTempPath(temp, sizeof temp, "folder/"));
+}
+
 TEST_F(ReplayFileTest, WriteThatCannotHappenKeepsTheOldFile) {
     const Sample s;
     WriteBytes(Path(), {1, 2, 3});
 
     // The temporary file cannot be created where a folder of its name stands.
-    std::filesystem::create_directory(Path() + ".tmp");
+    const std::string temp = folder.File("~eplay_VS_8200.dat");
+    std::filesystem::create_directory(temp);
     EXPECT_FALSE(WriteReplayFile(Path().c_str(), s.trains, s.formations, s.events));
     EXPECT_EQ(ReadBytes(Path()), (std::vector<u8>{1, 2, 3}));
-    std::filesystem::remove(Path() + ".tmp");
+    std::filesystem::remove(temp);
 
-    // A folder that is a file; a path whose temporary name does not fit.
+    // A folder that is a file; a path that does not fit.
     WriteBytes(folder.File("plain"), {9});
     EXPECT_FALSE(WriteReplayFile((folder.File("plain") + "/Replay_VS_8200.dat").c_str(), s.trains, s.formations, s.events));
-    const std::string deep = folder.Path() + std::string(259 - folder.Path().size() - 3, 'd');
+    const std::string deep = folder.Path() + "/" + std::string(260 - folder.Path().size() - 1, 'd');
     EXPECT_FALSE(WriteReplayFile(deep.c_str(), s.trains, s.formations, s.events));
 
     // Values no reader would take are not written either.
@@ -347,9 +384,9 @@ TEST(ReplayText, TextAndFileFormsCarryTheSameReplay) {
 
     // Times keep every bit through the text.
     cReplayEventList odd;
-    odd.Add(Event(0.1f, 0, 0, 0, 0));
-    odd.Add(Event(16777217.0f / 3.0f, 0, 0, 0, 0));
     odd.Add(Event(1.0e-30f, 0, 0, 0, 0));
+    odd.Add(Event(0.1f, 0, 0, 0, 0));
+    odd.Add(Event(16777217.0f / 300.0f, 0, 0, 0, 0));
     const s32 one[] = {0};
     const std::vector<u8> oddBytes = EncodeReplay(1, one, odd);
     cReplayFile oddFile;

@@ -100,7 +100,7 @@ TEST_F(VoiceTableFileTest, ExampleCutAtEveryByteStopsWithTheReadError) {
 
 TEST_F(VoiceTableFileTest, MissingOrForeignFilesStop) {
     cCharVoiceTbl table;
-    EXPECT_EQ(Load(&table), "ファイルが読み込めませんでした");
+    EXPECT_EQ(Load(&table), "ファイルが読み込めませんでした : Vant/char_sel_vo_tbl.bin");
     for (std::size_t k : {0u, 9u, 15u}) {
         std::vector<u8> bytes = ExampleBytes();
         bytes[k] = '_';

@@ -28,7 +28,7 @@ int RecordBox(HWND, const char* caption, const char* text, UINT) {
     return IDOK;
 }
 
-std::vector<u8> Words(std::initializer_list<u32> words) {
+std::vector<u8> Words(const std::vector<u32>& words) {
     std::vector<u8> bytes;
     for (u32 w : words) {
         for (int i = 0; i < 4; ++i) bytes.push_back(u8(w >> (8 * i)));
@@ -202,13 +202,41 @@ TEST_F(SaveFilesTest, PathsThatDoNotFitAreRefusedNotCut) {
     app.SetStartFolder(deep);
 
     Manager()->SaveSystem();
-    Manager()->SaveKeyConfig();  // "Pad.dat" fits; its temporary name does not
-    EXPECT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(g_boxes.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(deep));
+    // "Pad.dat" fits, and so does its temporary name, which is never longer.
+    Manager()->SaveKeyConfig();
+    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(FolderEntries(deep), std::vector<std::string>{"Pad.dat"});
 
     app.SetStartFolder("");  // the start folder could not be read
     Manager()->SaveSystem();
-    EXPECT_EQ(g_boxes.size(), 3u);
+    EXPECT_EQ(g_boxes.size(), 2u);
+}
+
+TEST_F(SaveFilesTest, PadNumbersThatAreNoButtonTakeTheirDefaultSaidOnce) {
+    struct Row {
+        u32 stored;
+        s32 expected;  // for action 0 of pad 0, whose default is 0x10
+    } rows[] = {{0x10, 0x10}, {0x1F, 0x1F}, {0x00, 0x00}, {0x03, 0x03}, {0x04, 0x10}, {0x0F, 0x10},
+                {0x20, 0x10}, {0xFFFFFFFFu, 0x10}, {0x80000000u, 0x10}};
+    for (const Row& row : rows) {
+        std::vector<u32> words;
+        for (u32 i = 0; i < 32; ++i) words.push_back(0x10 + (i * 7) % 16);  // a valid map, not the default
+        words[0] = row.stored;
+        words[16 + 5] = 0xDEADBEEF;  // pad 1's action 5: no button either
+        WriteFileBytes(PadPath(), Words(words));
+
+        testing::internal::CaptureStderr();
+        Manager()->LoadKeyConfig();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Keys()->Get(0, 0), row.expected) << std::hex << row.stored;
+        EXPECT_EQ(Keys()->Get(1, 5), 0x15);
+        for (s32 k = 1; k < 16; ++k) EXPECT_EQ(Keys()->Get(0, k), 0x10 + (k * 7) % 16) << k;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("Pad.dat"), std::string::npos) << said;
+        EXPECT_EQ(ReadFileBytes(PadPath()), Words(words)) << "the file is left as it is";
+    }
 }
 
 TEST_F(SaveFilesTest, StartFolderIsTheCurrentDirectoryWithASeparatorOrNothing) {

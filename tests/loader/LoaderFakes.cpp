@@ -334,6 +334,7 @@ LoaderTestApp::~LoaderTestApp() { StopLoader(); }
 
 CResourceManager* LoaderTestApp::StartLoader() {
     m_pResourceManager = new CResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+    m_pResourceManager->Start();
     return m_pResourceManager;
 }
 

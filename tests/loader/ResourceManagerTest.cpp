@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -311,6 +312,48 @@ TEST_F(ResourceManagerDeathTest, AKindOutsideOneToThirteenStopsWithoutTheBox) {
             testing::ExitedWithCode(3), "BOOT ResourceManager\nCResourceManager : PUSH \\[\\]\n"
                                         "ERROR : CResouceManager Invalid Data Type\nASSERT : ");
     }
+}
+
+// A loader built on the manager, as the tests' holdable loaders are: its thread runs only once
+// the whole object is built and started, runs the most derived loop, and has ended before the
+// derived part is destroyed.
+class WatchedLoader : public CResourceManager {
+public:
+    using CResourceManager::CResourceManager;
+    ~WatchedLoader() override {
+        Stop();
+        endedBeforeDerivedGone = !running.load();
+    }
+    void ThreadMain() override {
+        running = true;
+        started = true;
+        CResourceManager::ThreadMain();
+        running = false;
+    }
+    std::atomic<bool> started{false};
+    std::atomic<bool> running{false};
+    static inline bool endedBeforeDerivedGone = false;
+};
+
+TEST_F(ResourceManagerTest, TheThreadStartsOnTheWholeObjectAndEndsBeforeAnyPartGoes) {
+    auto* loader = new WatchedLoader(app.core, app.files, nullptr, app.renderer, app.GetGlobalAccess());
+    Engine::ITexture* texture = nullptr;
+    loader->Push(new cResRequest("Vant/Img", "a.tga", Param(1, 0), &texture));
+    usleep(50 * 1000);
+    EXPECT_FALSE(loader->started.load()) << "no thread before Start";
+    EXPECT_EQ(cResRequest::Loaded(texture), nullptr);
+
+    loader->Start();
+    for (int i = 0; i < 5000 && loader->IsBusy(); ++i) usleep(1000);
+    EXPECT_TRUE(loader->started.load()) << "the derived loop runs";
+    ASSERT_NE(cResRequest::Loaded(texture), nullptr);
+    texture->Release();
+
+    testing::internal::CaptureStdout();
+    delete loader;
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(WatchedLoader::endedBeforeDerivedGone);
+    EXPECT_EQ(said, "ABORT CResourceManager\nEXIT ResourceManager\n") << "stopped once";
 }
 
 }  // namespace

@@ -274,12 +274,12 @@ TEST_F(FormationFileTest, AFileCutAnywhereStopsWithTheReadError) {
     const std::vector<u8> whole = formation::Encode({FullFormation()});
     for (std::size_t size = 0; size < whole.size(); ++size) {
         PutFormationFile(std::vector<u8>(whole.begin(), whole.begin() + std::ptrdiff_t(size)));
-        ASSERT_EQ(CreateFails(), "ファイルが読み込めませんでした") << "cut at " << size << " of " << whole.size();
+        ASSERT_EQ(CreateFails(), "ファイルが読み込めませんでした : Vant/train_data.bin") << "cut at " << size << " of " << whole.size();
     }
 }
 
 TEST_F(FormationFileTest, AMissingFileIsFatal) {
-    EXPECT_EQ(CreateFails(), "ファイルが読み込めませんでした");
+    EXPECT_EQ(CreateFails(), "ファイルが読み込めませんでした : Vant/train_data.bin");
 }
 
 }  // namespace

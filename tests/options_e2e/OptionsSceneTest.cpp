@@ -163,6 +163,7 @@ TEST_F(OptionsScene, ThePanelShowsAtOnceFadesOutWhateverIsPushedAndTheTitlesLoad
 class HeldLoader : public CResourceManager {
 public:
     using CResourceManager::CResourceManager;
+    ~HeldLoader() override { Stop(); }
     s32 IsBusy() override { return m_bHeld ? 1 : 0; }
     bool m_bHeld = true;
 };
@@ -183,6 +184,7 @@ TEST_F(OptionsScene, WhileTheLoaderWorksTheScreenStaysBlackAndNothingStarts) {
     for (int frame = 0; frame < 40; ++frame) ASSERT_TRUE(app.Frame());
     loader = std::make_unique<HeldLoader>(app.GetCore(), app.GetFileAccess(), app.GetDevice(), app.GetRenderer(),
                                           app.GetGlobalAccess());
+    loader->Start();
     app.Find(kSceneDebugMenu)->Exit();
     app.Root()->AddChild(new OptionsOnHeldLoader(&app, loader.get()));
 

@@ -209,6 +209,7 @@ bool CCoursePackApp::Start(const char* dataFolder) {
     m_pRenderer = m_pDevice->CreateRenderer(0, 1);
     m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
     m_pResourceManager = new CResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+    m_pResourceManager->Start();
     m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
     m_pGameManager->Create();
     return true;

@@ -13,13 +13,25 @@
 
 #include "Application.h"
 #include "RoadRace.h"
+#include "vant/cVant_Mgr.h"
 
 namespace {
 
 class CRoadApp : public CApplication {
 public:
-    int RunRoad() {
-        if (!StartUp()) return 1;
+    int RunRoad(const cRoadRace& race) {
+        if (!StartUp()) {
+            const s32 refused = Engine::System::GetStartFailureStatus();
+            return refused != 0 ? refused : 1;
+        }
+        if (const std::string why = CheckRace(race); !why.empty()) {
+            std::fprintf(stderr, "vant_road: %s\n", why.c_str());
+            // The shut-down still steps the stand-in menu once: it must leave for nowhere.
+            cRoadRace none;
+            none.start = cRoadRace::kStartNone;
+            CSceneRoadMenu::SetRace(none);
+            return kBadArgument;
+        }
         cRoadWatch watch;
         s32 sceneId = -1;
         while (RunOneFrame()) {
@@ -32,7 +44,18 @@ public:
         return 0;
     }
 
+    static constexpr int kBadArgument = 2;
+
 private:
+    // Asked of the packs before the stand-in menu builds anything of the race.
+    std::string CheckRace(const cRoadRace& race) {
+        if (race.start != cRoadRace::kStartRace) return "";
+        WaitForIdleLoader();
+        m_pGameManager->SetGameKind(race.kind);
+        m_pGameManager->SetupGameKind();
+        return race.CheckData(m_pFileAccess, m_pGameManager->GetPlayerCount());
+    }
+
     static void PrintLine(const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
@@ -50,9 +73,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vant_road race --kind K --map M --story S --trains N [--replay record|play]\n"
                              "       vant_road title\n"
                              "       vant_road options\n");
-        return 2;
+        return CRoadApp::kBadArgument;
     }
     CSceneRoadMenu::SetRace(race);
     CRoadApp app;
-    return app.RunRoad();
+    return app.RunRoad(race);
 }

@@ -1,5 +1,7 @@
 #include "RoadRace.h"
 
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -7,6 +9,7 @@
 #include "Scene/SceneLoad_Vant.h"
 #include "Scene/SceneVant.h"
 #include "Scene/SceneVant_Select.h"
+#include "vant/CpuRouteFile.h"
 #include "vant/cVant_Mgr.h"
 
 cRoadRace CSceneRoadMenu::s_Race;
@@ -21,6 +24,22 @@ CSceneBase* FindIn(CSceneBase* scene, s32 id) {
         if (CSceneBase* found = FindIn(scene->GetChild(), id)) return found;
     }
     return nullptr;
+}
+
+// A whole decimal number and nothing else ("1x", "3.7" and "" are not).
+bool ParseWhole(const char* text, s32* value) {
+    const char* last = text + std::strlen(text);
+    const auto [end, error] = std::from_chars(text, last, *value);
+    return error == std::errc() && end == last && end != text;
+}
+
+// Whether the file opens in the folder of the engine's file access.
+bool PackHolds(Engine::IFileAccess* files, const char* folder, const char* name) {
+    files->SetCurrentFolder(folder);
+    Engine::IFileReader* reader = files->OpenFile(name);
+    if (!reader) return false;
+    reader->Release();
+    return true;
 }
 
 }  // namespace
@@ -38,20 +57,45 @@ bool cRoadRace::Parse(int argc, char** argv) {
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const char* value = argv[i + 1];
-        try {
-            if (key == "--kind") kind = std::stoi(value);
-            else if (key == "--map") map = std::stoi(value);
-            else if (key == "--story") story = std::stoi(value);
-            else if (key == "--trains") trains = std::stoi(value);
-            else if (key == "--replay") replay = value;
-            else return false;
-        } catch (const std::exception&) {
+        if (key == "--kind") {
+            if (!ParseWhole(value, &kind)) return false;
+        } else if (key == "--map") {
+            if (!ParseWhole(value, &map)) return false;
+        } else if (key == "--story") {
+            if (!ParseWhole(value, &story)) return false;
+        } else if (key == "--trains") {
+            if (!ParseWhole(value, &trains)) return false;
+        } else if (key == "--replay") {
+            replay = value;
+        } else {
             return false;
         }
     }
     if ((argc - 2) % 2 != 0) return false;
     return kind >= 1 && kind <= 3 && story >= 0 && story <= 6 && trains >= 1 && trains <= cVant_Mgr::kTrainMax &&
            (replay.empty() || replay == "record" || replay == "play");
+}
+
+std::string cRoadRace::CheckData(Engine::IFileAccess* files, s32 players) const {
+    if (start != kStartRace) return "";
+    char name[kCpuRouteNameSize];
+    std::snprintf(name, sizeof name, "Rail%03d.bin", map);
+    if (!PackHolds(files, "Vant", name)) {
+        return "--map " + std::to_string(map) + ": there is no such map (no course file Vant/" + name + ")";
+    }
+    // Every train after the human players' is driven along its CPU route file.
+    s32 routes = players;
+    while (routes < cVant_Mgr::kTrainMax) {
+        FormatCpuRouteName(name, map, routes);
+        if (!PackHolds(files, "Vant", name)) break;
+        ++routes;
+    }
+    if (trains > routes) {
+        return "--trains " + std::to_string(trains) + ": map " + std::to_string(map) + " starts at most " +
+               std::to_string(routes) + " trains in kind " + std::to_string(kind) + " (" + std::to_string(players) +
+               " player(s) and CPU routes for " + std::to_string(routes - players) + " more)";
+    }
+    return "";
 }
 
 void CSceneRoadMenu::SetUpRace(cVant_Mgr* mgr, const cRoadRace& race) {
@@ -79,6 +123,10 @@ void CSceneRoadMenu::SetUpRace(cVant_Mgr* mgr, const cRoadRace& race) {
 s32 CSceneRoadMenu::Update() {
     if (IsState(0)) {
         SetState(1);
+        if (s_Race.start == cRoadRace::kStartNone) {
+            Exit();
+            return CSceneBase::Update();
+        }
         s32 next = kSceneRaceBuild;
         if (s_Race.start == cRoadRace::kStartTitle) next = kSceneTitle;
         else if (s_Race.start == cRoadRace::kStartOptions) next = kSceneOption;

@@ -5,13 +5,15 @@
 // sees the race hand over to the scene after it.
 #include <string>
 
+#include "Engine/IFileAccess.h"
 #include "Scene/SceneBase.h"
 
 class CSceneVant;
 
 struct cRoadRace {
-    // Where the stand-in top menu leaves for: a race, the title or the options.
-    enum Start : s32 { kStartRace, kStartTitle, kStartOptions };
+    // Where the stand-in top menu leaves for: a race, the title or the options; or nowhere, when
+    // the program ends before its first frame.
+    enum Start : s32 { kStartRace, kStartTitle, kStartOptions, kStartNone };
     Start start = kStartRace;
     s32 kind = 1;
     s32 map = 2;
@@ -21,8 +23,11 @@ struct cRoadRace {
     std::string replay;
 
     // Reads "race --kind K --map M --story S --trains N [--replay record|play]", "title" or
-    // "options"; false on anything else.
+    // "options"; false on anything else (numbers are whole decimal numbers, nothing after them).
     bool Parse(int argc, char** argv);
+    // For a race: "" when the packs hold the map's course file and a CPU route for every train
+    // after the `players` human ones; otherwise why not, naming the map and what it offers.
+    std::string CheckData(Engine::IFileAccess* files, s32 players) const;
 };
 
 // The stand-in top menu: on its first update it sets the race up and leaves for the loading

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RoadRun {
@@ -55,13 +56,15 @@ protected:
         if (!m_Root.empty()) std::filesystem::remove_all(m_Root, error);
     }
 
-    // vant_road with `args` in the test's folder, headless for `frames` frames with `input` as
-    // its input script.
-    RoadRun Run(const std::vector<std::string>& args, unsigned frames, const std::string& input) const {
+    // vant_road (or `programName`) with `args` in the test's folder, headless for `frames`
+    // frames with `input` as its input script; `env` then sets settings of its own over those.
+    RoadRun Run(const std::vector<std::string>& args, unsigned frames, const std::string& input,
+                const std::vector<std::pair<std::string, std::string>>& env = {},
+                const char* programName = "vant_road") const {
         const std::filesystem::path inputPath = m_Root / "input.txt", outPath = m_Root / ".out",
                                     errPath = m_Root / ".err";
         std::ofstream(inputPath) << input;
-        const std::string program = std::string(VANT_BIN_DIR) + "/vant_road";
+        const std::string program = std::string(VANT_BIN_DIR) + "/" + programName;
         const std::string frameText = std::to_string(frames);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -76,6 +79,7 @@ protected:
             setenv("VANT_FRAMES", frameText.c_str(), 1);
             setenv("VANT_DATA", VANT_BIN_DIR, 1);
             setenv("VANT_INPUT", inputPath.c_str(), 1);
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
             execv(program.c_str(), argv.data());
             _exit(126);
         }

@@ -26,12 +26,13 @@ constexpr unsigned kLastFrame = 630;
 
 // Player 0's keys: Z power, A change to the right, N camera.
 inline std::string Script() {
-    return "180 0 0x2C down\n240 0 0x2C up\n"
+    return "180 0 0x2C down\n"
            "205 0 0x1E down\n207 0 0x1E up\n"
            "215 0 0x31 down\n217 0 0x31 up\n"
+           "240 0 0x2C up\n"
            "255 0 0x31 down\n257 0 0x31 up\n"
-           "320 0 0x1E down\n322 0 0x1E up\n"
            "305 0 0x31 down\n307 0 0x31 up\n"
+           "320 0 0x1E down\n322 0 0x1E up\n"
            "355 0 0x31 down\n357 0 0x31 up\n"
            "375 0 0x31 down\n377 0 0x31 up\n";
 }

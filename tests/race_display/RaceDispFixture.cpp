@@ -84,6 +84,7 @@ RaceDispApp::RaceDispApp(const std::string& dataRoot) {
     m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
     cGlobalAccess::SetGameManager(m_pGameManager);
     m_pResourceManager = new RecordingLoader(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+    m_pResourceManager->Start();
 }
 
 RaceDispApp::~RaceDispApp() {

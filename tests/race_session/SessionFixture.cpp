@@ -70,6 +70,7 @@ SessionApp::SessionApp(const std::string& dataRoot) {
     m_pGlobalAccess = new cGlobalAccess(m_pCore, this);
     m_pResourceManager =
         new cHoldableResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+    m_pResourceManager->Start();
     m_pGameManager = new cVant_Mgr(m_pGlobalAccess);
     m_pGameManager->Create();
 }

@@ -444,7 +444,7 @@ TEST_F(ReplayTest, DamagedFileChangesNothing) {
 
 TEST_F(ReplayTest, WriteThatCannotHappenKeepsTheOldFileAndTheGameGoesOn) {
     WriteBytes(File(), {1, 2, 3});
-    fs::create_directory(File("Replay_VS_8200.dat.tmp"));  // the temporary file cannot be made
+    fs::create_directory(File("~eplay_VS_8200.dat"));  // the temporary file cannot be made
     replay->StartRecord();
     RecordFrame(1.0f, {0x10, 0, 0});
     replay->StopRecord();

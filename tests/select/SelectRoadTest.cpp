@@ -22,8 +22,8 @@ namespace {
 const cArgbColor kWhite(255, 255, 255, 255);
 const cArgbColor kBlack(0, 0, 0, 255);
 // The race build starts on the hand-off; the selection's small packs have no course file, so it
-// stops there.
-const char kRaceBuildStop[] = "ファイルが読み込めませんでした";
+// stops there, naming the course file.
+const char kRaceBuildStop[] = "ファイルが読み込めませんでした : Vant/Rail0";
 
 bool HoldsRaceScene(CSceneBase* scene) {
     for (; scene; scene = scene->GetNext()) {
@@ -139,7 +139,7 @@ protected:
             EXPECT_EQ(fade, kWhite);
             EXPECT_TRUE(RunUntil([&] { return HoldsRaceScene(m_pApp->Root()->GetChild()); }, 1200));
         } else {
-            EXPECT_EQ(RunToHandOff(), kRaceBuildStop);
+            EXPECT_EQ(RunToHandOff().rfind(kRaceBuildStop, 0), 0u);
             EXPECT_EQ(NextSceneId(), kSceneRaceBuild);
             EXPECT_EQ(LastFadeColour(), kWhite);
         }

@@ -65,6 +65,7 @@ public:
         m_pFont = new FakeFont;  // the comic scripts' message window needs the main font
         m_pCore->SetFileAccess(m_pFileAccess);
         m_pResourceManager = new CResourceManager(m_pCore, m_pFileAccess, m_pDevice, m_pRenderer, m_pGlobalAccess);
+        m_pResourceManager->Start();
     }
 
     // The fixture's manager (the application does not own it).

@@ -499,7 +499,7 @@ TEST_F(CpuDriveTest, RouteFilesLoadIntoTheirTrainsOnceTheLoaderIsIdle) {
     EXPECT_EQ(cpu()->GetRoutePoint(2, 1)->GetLimit(), Speed(85.0f));
     EXPECT_EQ(cpu()->GetRoutePointCount(1), 0);  // the other trains keep empty routes
 
-    EXPECT_EQ(FatalMessageOf([&] { manager->LoadCpuRoute(1); }), "ファイルが読み込めませんでした");
+    EXPECT_EQ(FatalMessageOf([&] { manager->LoadCpuRoute(1); }), "ファイルが読み込めませんでした : Vant/cpu_root07_01.bin");
     EXPECT_EQ(FatalMessageOf([&] { manager->LoadCpuRoute(2); }), "既に実体があります");
 }
 

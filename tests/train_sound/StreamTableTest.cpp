@@ -54,8 +54,8 @@ TEST_F(StreamTables, AMissingOrMalformedTableStopsTheLoad) {
         std::function<void()> spoil;
         std::string message;
     } cases[] = {
-        {"a shared table missing", [this] { RemoveTable("TrainStream005.sst"); }, notFound},
-        {"the compressor table missing", [this] { RemoveTable("T0_Brake.sst"); }, notFound},
+        {"a shared table missing", [this] { RemoveTable("TrainStream005.sst"); }, notFound + " : Vant/SE/TrainStream005.sst"},
+        {"the compressor table missing", [this] { RemoveTable("T0_Brake.sst"); }, notFound + " : Vant/SE/T0_Brake.sst"},
         {"a wrong signature",
          [this] { WriteFile("Vant/SE/TrainStream008.sst", {'V', 'A', 'N', 'T', '_', 'S', 'S', 'X', 0}); },
          "ファイルが異常です"},

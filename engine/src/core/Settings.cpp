@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 
@@ -14,13 +15,16 @@ std::string GetEnv(const char* name) {
     return value ? value : "";
 }
 
-u32 ParseFrames(const std::string& text) {
+// A whole number 0..4294967295 in decimal digits and nothing else; false otherwise.
+bool ParseFrames(const std::string& text, u32* frames) {
+    *frames = 0;
     if (text.empty()) {
-        return 0;
+        return true;
     }
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    return (end && *end == '\0') ? u32(value) : 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, error] = std::from_chars(first, last, *frames);
+    return error == std::errc() && end == last && text[0] != '+' && text[0] != '-';
 }
 
 }  // namespace
@@ -28,7 +32,10 @@ u32 ParseFrames(const std::string& text) {
 Settings Settings::FromEnvironment() {
     Settings s;
     s.engine = GetEnv("VANT_ENGINE");
-    s.frameLimit = ParseFrames(GetEnv("VANT_FRAMES"));
+    const std::string frames = GetEnv("VANT_FRAMES");
+    if (!ParseFrames(frames, &s.frameLimit)) {
+        s.error = "VANT_FRAMES: \"" + frames + "\" is not a whole number of frames (0 or more; 0 or unset means no limit)";
+    }
     s.inputScript = GetEnv("VANT_INPUT");
     s.shots = GetEnv("VANT_SHOT");
     s.dataDir = GetEnv("VANT_DATA");

@@ -14,6 +14,7 @@ struct Settings {
     std::string shots;       // VANT_SHOT: frame:file.png[,...]
     std::string dataDir;     // VANT_DATA: folder of the packs; empty = default search
     std::string frameTimes;  // VANT_FRAME_TIMES: file the window writes each frame's start time into
+    std::string error;       // why a setting was refused, naming it; empty when all are taken
 
     static Settings FromEnvironment();
 };

@@ -1,6 +1,7 @@
 #include "Engine/System.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,8 +18,15 @@ namespace Engine::System {
 namespace {
 
 bool g_bInitialized = false;
+s32 g_nStartFailure = 0;
+constexpr s32 kStartFailureStatus = 2;
 
 bool ReadInputScript(const std::string& path, std::vector<Headless::InputEvent>& events) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::fprintf(stderr, "VANT_INPUT: %s is not a file\n", path.c_str());
+        return false;
+    }
     std::ifstream file(path);
     if (!file) {
         std::fprintf(stderr, "VANT_INPUT: cannot read %s\n", path.c_str());
@@ -65,6 +73,10 @@ ICore* CreateWindowedCore(const Settings& settings) {
 // VANT_ENGINE picks the backend: "sdl" (the window) or "headless"; unset, the window whenever a
 // display can be reached.
 ICore* CreateConfiguredCore(const Settings& settings) {
+    if (!settings.error.empty()) {
+        std::fprintf(stderr, "%s\n", settings.error.c_str());
+        return nullptr;
+    }
     if (settings.engine == "headless") {
         return CreateHeadlessCore(settings);
     }
@@ -98,7 +110,13 @@ bool Initialize(s32, s32, s32) {
 
 void Finalize() { g_bInitialized = false; }
 
-ICore* CreateCore() { return CreateConfiguredCore(Settings::FromEnvironment()); }
+ICore* CreateCore() {
+    ICore* core = CreateConfiguredCore(Settings::FromEnvironment());
+    g_nStartFailure = core ? 0 : kStartFailureStatus;
+    return core;
+}
+
+s32 GetStartFailureStatus() { return g_nStartFailure; }
 
 void SetThreadCPUNo(s32 cpu) { Thread::PinCurrentThreadToCpu(cpu); }
 

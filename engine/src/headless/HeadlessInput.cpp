@@ -148,6 +148,13 @@ bool ParseInputScript(const std::string& text, std::vector<InputEvent>& events, 
                              : ": expected \"FRAME PLAYER 0xKEY down|up\"");
             return false;
         }
+        // The script is read in frame order: a line before its predecessor's frame would be
+        // pressed in a frame other than the one written.
+        if (!events.empty() && u32(frame) < events.back().frame) {
+            error = "input script line " + std::to_string(number) + ": frame " + std::to_string(frame) +
+                    " comes before frame " + std::to_string(events.back().frame) + " of an earlier line";
+            return false;
+        }
         event.frame = u32(frame);
         events.push_back(event);
     }

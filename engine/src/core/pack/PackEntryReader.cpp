@@ -3,7 +3,9 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -27,6 +29,27 @@ unsigned WorkersFor(u64 chunks) {
     }
     return unsigned(std::min<u64>({cores, kMaxWorkers, chunks / kChunksPerWorker}));
 }
+
+// Says once on standard error that an entry failed its check, naming the pack and the entry,
+// so that a damaged file is found at once rather than guessed at from what the game makes of
+// the missing bytes. Quiet without a pack name (the tools' and the fuzz target's own readers).
+class DamageReport {
+public:
+    DamageReport(std::string pack, const PackEntry& entry) : m_Pack(std::move(pack)), m_Entry(entry.name) {}
+
+    void Say() {
+        if (m_bSaid || m_Pack.empty()) {
+            return;
+        }
+        m_bSaid = true;
+        std::fprintf(stderr, "pack %s: entry %s is damaged (it fails its check)\n", m_Pack.c_str(), m_Entry.c_str());
+    }
+
+private:
+    std::string m_Pack;
+    std::string m_Entry;
+    bool m_bSaid = false;
+};
 
 // Walks an entry's chunks in order, opening the current one into a buffer.
 class ChunkCursor {
@@ -111,10 +134,11 @@ private:
 // buffer, the rest through the cursor's buffer.
 class PlainEntryReader final : public RefCounted<IFileReader> {
 public:
-    PlainEntryReader(std::shared_ptr<const PackArchive> archive, const PackEntry& entry)
-        : m_Cursor(std::move(archive), entry), m_nSize(entry.size) {}
+    PlainEntryReader(std::shared_ptr<const PackArchive> archive, const PackEntry& entry, std::string pack)
+        : m_Cursor(std::move(archive), entry), m_nSize(entry.size), m_Report(std::move(pack), entry) {}
 
     bool Start() { return m_nSize == 0 || m_Cursor.LoadNext(); }
+    void SayDamaged() { m_Report.Say(); }
     u32 GetSize() override { return m_nSize; }
 
     u32 Read(void* dst, u32 n) override {
@@ -128,6 +152,9 @@ public:
             const u32 got = ReadSome(out + done, want - done);
             done += got;
             m_nPos += got;
+        }
+        if (m_bFailed) {
+            m_Report.Say();
         }
         return done;
     }
@@ -158,6 +185,7 @@ private:
     u32 m_nSize;
     u32 m_nPos = 0;
     bool m_bFailed = false;
+    DamageReport m_Report;
 };
 
 struct DCtxDeleter {
@@ -167,10 +195,14 @@ struct DCtxDeleter {
 // An entry stored as one zstd frame, decompressed as its chunks are opened.
 class CompressedEntryReader final : public RefCounted<IFileReader> {
 public:
-    CompressedEntryReader(std::shared_ptr<const PackArchive> archive, const PackEntry& entry)
-        : m_Cursor(std::move(archive), entry), m_nSize(entry.size), m_Context(ZSTD_createDCtx()) {}
+    CompressedEntryReader(std::shared_ptr<const PackArchive> archive, const PackEntry& entry, std::string pack)
+        : m_Cursor(std::move(archive), entry),
+          m_nSize(entry.size),
+          m_Context(ZSTD_createDCtx()),
+          m_Report(std::move(pack), entry) {}
 
     bool Start() { return m_Context && m_Cursor.LoadNext(); }
+    void SayDamaged() { m_Report.Say(); }
     u32 GetSize() override { return m_nSize; }
 
     u32 Read(void* dst, u32 n) override {
@@ -192,6 +224,9 @@ public:
             m_bFailed = ZSTD_isError(result) || (out.pos == produced && in.pos == 0);
         }
         m_nPos += u32(out.pos);
+        if (m_bFailed) {
+            m_Report.Say();
+        }
         return u32(out.pos);
     }
 
@@ -201,11 +236,13 @@ private:
     u32 m_nPos = 0;
     bool m_bFailed = false;
     std::unique_ptr<ZSTD_DCtx, DCtxDeleter> m_Context;
+    DamageReport m_Report;
 };
 
 template <typename Reader>
 IFileReader* Start(Reader* reader) {
     if (!reader->Start()) {
+        reader->SayDamaged();
         reader->Release();
         return nullptr;
     }
@@ -214,14 +251,15 @@ IFileReader* Start(Reader* reader) {
 
 }  // namespace
 
-IFileReader* OpenEntryReader(std::shared_ptr<const PackArchive> archive, const PackEntry& entry) {
+IFileReader* OpenEntryReader(std::shared_ptr<const PackArchive> archive, const PackEntry& entry,
+                             const std::string& packName) {
     if (!archive) {
         return nullptr;
     }
     if (entry.flags & kEntryCompressed) {
-        return Start(new CompressedEntryReader(std::move(archive), entry));
+        return Start(new CompressedEntryReader(std::move(archive), entry, packName));
     }
-    return Start(new PlainEntryReader(std::move(archive), entry));
+    return Start(new PlainEntryReader(std::move(archive), entry, packName));
 }
 
 }  // namespace Engine::Pack

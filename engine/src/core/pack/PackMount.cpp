@@ -8,7 +8,7 @@ namespace Engine::Pack {
 
 IFileReader* PackMount::Open(const std::string& path) {
     const PackEntry* entry = m_Archive->Find(path);
-    return entry ? OpenEntryReader(m_Archive, *entry) : nullptr;
+    return entry ? OpenEntryReader(m_Archive, *entry, m_Name) : nullptr;
 }
 
 std::unique_ptr<IMount> OpenPackMount(const std::string& path, const char* password) {
@@ -20,7 +20,7 @@ std::unique_ptr<IMount> OpenPackMount(const std::string& path, const char* passw
         std::fprintf(stderr, "pack %s: %s\n", path.c_str(), error.c_str());
         return nullptr;
     }
-    return std::make_unique<PackMount>(std::move(archive));
+    return std::make_unique<PackMount>(std::move(archive), path);
 }
 
 }  // namespace Engine::Pack

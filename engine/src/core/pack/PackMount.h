@@ -10,12 +10,15 @@ namespace Engine::Pack {
 
 class PackMount final : public IMount {
 public:
-    explicit PackMount(std::shared_ptr<const PackArchive> archive) : m_Archive(std::move(archive)) {}
-    // Null when the entry is missing or its first chunk is damaged.
+    PackMount(std::shared_ptr<const PackArchive> archive, std::string name)
+        : m_Archive(std::move(archive)), m_Name(std::move(name)) {}
+    // Null when the entry is missing or its first chunk is damaged; a damaged entry is named
+    // on standard error with the pack.
     IFileReader* Open(const std::string& path) override;
 
 private:
     std::shared_ptr<const PackArchive> m_Archive;
+    std::string m_Name;  // the pack file, as it was mounted
 };
 
 // The file access's pack opener: null when the file is not a pack it can open with
