@@ -10,15 +10,37 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(vant_warnings INTERFACE -Wno-stringop-overflow)
 endif()
 
+# The sanitizer and fuzz builds are there to run checks, not to be fast: -O1 with line tables
+# only (the sanitizers' usual setting) compiles in about half the time of -O2 -g, and their
+# reports still name every file and line. Given after the build type's flags, these win. At
+# -O1 g++ knows fewer value ranges, so its guesses at snprintf truncation are left to the
+# normal build.
+if(VANT_SANITIZE OR VANT_BUILD_FUZZ)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-O1 -g1 -Wno-format-truncation)
+  else()
+    add_compile_options(-O1 -gline-tables-only)
+  endif()
+endif()
+
 if(VANT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 if(VANT_BUILD_FUZZ)
-  # Every library a fuzz target links is instrumented for coverage.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # Every library a fuzz target links is instrumented for coverage, and undefined behaviour
+  # stops the target at once, as a crash does.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+endif()
+
+# Linking with lld takes a fraction of the time of the default linker on these programs with
+# their debug information.
+find_program(VANT_LLD ld.lld)
+if(VANT_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 # The game's narrow string literals are cp932 at run time, as its data files are.

@@ -6,20 +6,29 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 dir="$root/build-fuzz"
 jobs=$(nproc 2>/dev/null || echo 2)
-CC=clang-14 CXX=clang++-14 "$root/scripts/build.sh" "$dir" -DVANT_BUILD_FUZZ=ON \
-  -DVANT_BUILD_TESTS=OFF -DVANT_BUILD_BENCH=OFF -DVANT_BUILD_DATA=OFF
+# Only the fuzz targets and what they link: the tools, plug-ins and the game are not needed.
+from=$SECONDS
+CC=clang-14 CXX=clang++-14 VANT_BUILD_TARGET=all_fuzz_targets "$root/scripts/build.sh" "$dir" \
+  -DVANT_BUILD_FUZZ=ON -DVANT_BUILD_TESTS=OFF -DVANT_BUILD_BENCH=OFF -DVANT_BUILD_DATA=OFF
+echo "-- fuzz build: $((SECONDS - from)) s"
 shopt -s nullglob
 targets=("$dir"/bin/fuzz_*)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vant_fuzz_XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
 
-# One target: its corpus seeded from fuzz/seeds, its output in its own log.
+# One target: its corpus seeded from fuzz/seeds, its output in its own log. It runs in a fresh
+# empty folder of its own, since a target may write files (a save file) where it runs.
 run_target() {
-  local target=$1 name corpus seeds
+  local target=$1 name corpus seeds work
   name=$(basename "$target")
   corpus="$dir/corpus/$name"
   mkdir -p "$corpus"
   seeds="$root/fuzz/seeds/${name#fuzz_}"
   if [ -d "$seeds" ]; then cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true; fi
-  "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" >"$dir/$name.log" 2>&1
+  work="$scratch/$name"
+  mkdir -p "$work"
+  (cd "$work" && "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$dir/$name-" \
+    "$corpus") >"$dir/$name.log" 2>&1
 }
 
 declare -A running=()
@@ -33,6 +42,7 @@ reap_one() {
 }
 
 echo "-- ${#targets[@]} targets, ${seconds}s each, up to $jobs at a time"
+from=$SECONDS
 for target in "${targets[@]}"; do
   while [ "${#running[@]}" -ge "$jobs" ]; do reap_one; done
   run_target "$target" &
@@ -44,5 +54,6 @@ for name in "${failed[@]}"; do
   echo "-- $name failed:"
   tail -n 40 "$dir/$name.log"
 done
+echo "-- fuzz runs: $((SECONDS - from)) s"
 [ "${#failed[@]}" -eq 0 ] || exit 1
 echo "fuzz: ${#targets[@]} targets ran clean"

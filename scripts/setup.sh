@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache lld pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14
   libsdl2-dev libgl-dev libgl1-mesa-dri
