@@ -44,19 +44,7 @@ double Distance(const Colour& a, const Colour& b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-class ComicFaceDataTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-#if !VANT_SAMPLE_DATA_BUILT
-        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
-        std::string error;
-        m_pData = PackedData::Get(error);
-        ASSERT_NE(m_pData, nullptr) << error;
-    }
-
-    const PackedData* m_pData = nullptr;
-};
+class ComicFaceDataTest : public PackedDataTest {};
 
 TEST_F(ComicFaceDataTest, FacesAre128By128DrawnPortraitsTheGameDecodes) {
     std::vector<Colour> borders;

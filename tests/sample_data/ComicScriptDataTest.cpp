@@ -39,15 +39,13 @@ std::string Format(const char* format, int n) {
     return text;
 }
 
-class ComicScriptDataTest : public ::testing::Test {
+class ComicScriptDataTest : public PackedDataTest {
 protected:
     void SetUp() override {
-#if !VANT_SAMPLE_DATA_BUILT
-        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
-        std::string error;
-        m_pData = PackedData::Get(error);
-        ASSERT_NE(m_pData, nullptr) << error;
+        PackedDataTest::SetUp();
+        if (!PacksReady()) {
+            return;
+        }
         for (const std::string& name : m_pData->Names("Vant_Data")) {
             int number = 0;
             if (std::sscanf(name.c_str(), "Vant/Comic/Comic%d.bin", &number) == 1) {
@@ -65,7 +63,6 @@ protected:
         return ids;
     }
 
-    const PackedData* m_pData = nullptr;
     std::map<int, comic::Script> m_Scripts;
 };
 

@@ -82,15 +82,13 @@ public:
     s32 AddRef() override { return 2; }
 };
 
-class CourseDataTest : public ::testing::Test {
+class CourseDataTest : public PackedDataTest {
 protected:
     void SetUp() override {
-#if !VANT_SAMPLE_DATA_BUILT
-        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
-        std::string error;
-        m_pData = PackedData::Get(error);
-        ASSERT_NE(m_pData, nullptr) << error;
+        PackedDataTest::SetUp();
+        if (!PacksReady()) {
+            return;
+        }
         ASSERT_TRUE(m_App.IsMounted());
         const std::vector<u8> objects = Read("Vant/Scene3DObj.bin");
         ASSERT_FALSE(objects.empty());
@@ -143,7 +141,6 @@ protected:
         return it->second.get();
     }
 
-    const PackedData* m_pData = nullptr;
     PackApp m_App;
     cAnimeData m_Objects;
     std::map<int, std::unique_ptr<cAnimeData>> m_StoryObjects;

@@ -12,18 +12,7 @@
 
 namespace {
 
-class DialogDataTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-#if !VANT_SAMPLE_DATA_BUILT
-        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
-        std::string error;
-        m_pData = PackedData::Get(error);
-        ASSERT_NE(m_pData, nullptr) << error;
-    }
-    const PackedData* m_pData = nullptr;
-};
+class DialogDataTest : public PackedDataTest {};
 
 TEST_F(DialogDataTest, TheSampleLayoutHoldsEveryKindOfControlInsideItsWindow) {
     const std::optional<std::vector<u8>> bytes = m_pData->Read("Vant_Data", "Dlg/Sample.txt");

@@ -61,15 +61,13 @@ std::vector<std::string> DisplayLines(const std::string& text) {
     return lines;
 }
 
-class MessageTextDataTest : public ::testing::Test {
+class MessageTextDataTest : public PackedDataTest {
 protected:
     void SetUp() override {
-#if !VANT_SAMPLE_DATA_BUILT
-        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
-        std::string error;
-        m_pData = PackedData::Get(error);
-        ASSERT_NE(m_pData, nullptr) << error;
+        PackedDataTest::SetUp();
+        if (!PacksReady()) {
+            return;
+        }
         Engine::Headless::Options options;
         options.dataFolder = VANT_BIN_DIR;
         m_pCore = Engine::Headless::CreateCore(options);
@@ -111,7 +109,6 @@ protected:
         }
     }
 
-    const PackedData* m_pData = nullptr;
     Engine::ICore* m_pCore = nullptr;
     Engine::IFileAccess* m_pFiles = nullptr;
     Engine::IRenderer* m_pRenderer = nullptr;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Engine/Types.h"
 #include "pack/PackArchive.h"
 
@@ -35,6 +37,25 @@ public:
 
 private:
     std::map<std::string, std::shared_ptr<const Engine::Pack::PackArchive>> m_Packs;
+};
+
+// A test of the generated packs: skipped where the build makes no sample data, failed where the
+// packs cannot be opened.
+class PackedDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#if !VANT_SAMPLE_DATA_BUILT
+        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
+#endif
+        std::string error;
+        m_pData = PackedData::Get(error);
+        ASSERT_NE(m_pData, nullptr) << error;
+    }
+
+    // Whether a derived fixture's SetUp may go on to read the packs.
+    bool PacksReady() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    const PackedData* m_pData = nullptr;
 };
 
 // data/required_files.txt: "<pack> <path>" a line, optionally followed by "pending <reason>".

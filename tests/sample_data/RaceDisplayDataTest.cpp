@@ -15,17 +15,8 @@
 
 namespace {
 
-class RaceDisplayDataTest : public ::testing::Test {
+class RaceDisplayDataTest : public PackedDataTest {
 protected:
-    void SetUp() override {
-#if !VANT_SAMPLE_DATA_BUILT
-        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
-        std::string error;
-        m_pData = PackedData::Get(error);
-        ASSERT_NE(m_pData, nullptr) << error;
-    }
-
     Engine::Image Picture(const std::string& path) {
         const std::vector<u8> bytes = m_pData->Read("Vant_Data", path).value_or(std::vector<u8>());
         Engine::Image image;
@@ -33,8 +24,6 @@ protected:
         EXPECT_TRUE(Engine::DecodeImage(bytes, image, error)) << path << ": " << error;
         return image;
     }
-
-    const PackedData* m_pData = nullptr;
 };
 
 const u8* At(const Engine::Image& image, u32 x, u32 y) { return &image.rgba[(size_t(y) * image.width + x) * 4]; }

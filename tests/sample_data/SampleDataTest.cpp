@@ -22,15 +22,14 @@
 
 namespace {
 
-class SampleDataTest : public ::testing::Test {
+class SampleDataTest : public PackedDataTest {
 protected:
     void SetUp() override {
-#if !VANT_SAMPLE_DATA_BUILT
-        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
+        PackedDataTest::SetUp();
+        if (!PacksReady()) {
+            return;
+        }
         std::string error;
-        m_pData = PackedData::Get(error);
-        ASSERT_NE(m_pData, nullptr) << error;
         m_Manifest = ReadManifest(error);
         ASSERT_TRUE(error.empty()) << error;
     }
@@ -56,7 +55,6 @@ protected:
         return image;
     }
 
-    const PackedData* m_pData = nullptr;
     std::vector<ManifestFile> m_Manifest;
 };
 

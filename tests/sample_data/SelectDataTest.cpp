@@ -85,15 +85,13 @@ bool IsCommandOf(const cAnimeData& data, ANIME_POS pos, s16 opcode, const ANIME_
     return false;
 }
 
-class SelectDataTest : public ::testing::Test {
+class SelectDataTest : public PackedDataTest {
 protected:
     void SetUp() override {
-#if !VANT_SAMPLE_DATA_BUILT
-        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
-        std::string error;
-        m_pData = PackedData::Get(error);
-        ASSERT_NE(m_pData, nullptr) << error;
+        PackedDataTest::SetUp();
+        if (!PacksReady()) {
+            return;
+        }
         for (const auto& [path, played] : kPlayed) {
             const std::vector<u8> bytes = Read(path);
             ASSERT_FALSE(bytes.empty()) << "Vant_Data lacks " << path;
@@ -111,7 +109,6 @@ protected:
     }
 
     ScopedFatalThrow m_Fatal;
-    const PackedData* m_pData = nullptr;
     std::map<std::string, cAnimeData> m_Anime;
 };
 

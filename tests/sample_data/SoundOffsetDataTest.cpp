@@ -84,13 +84,10 @@ bool EndsWith(const std::string& text, const char* end) {
     return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
 }
 
-TEST(SoundOffsetDataTest, EverySoundAndMusicFileIsCentredOnZero) {
-#if !VANT_SAMPLE_DATA_BUILT
-    GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
-    std::string error;
-    const PackedData* data = PackedData::Get(error);
-    ASSERT_NE(data, nullptr) << error;
+class SoundOffsetDataTest : public PackedDataTest {};
+
+TEST_F(SoundOffsetDataTest, EverySoundAndMusicFileIsCentredOnZero) {
+    const PackedData* data = m_pData;
     const bool print = std::getenv("VANT_PRINT_SOUND_MEANS") != nullptr;
     size_t checked = 0;
     for (const char* pack : {"Vant_Data", "Vant_Rpg"}) {

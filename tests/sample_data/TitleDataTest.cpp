@@ -23,15 +23,13 @@ constexpr f32 kScreenW = 1280.0f, kScreenH = 720.0f;
 // The opening's patterns as its script spawns them, and the rest pattern the logo goes on to.
 enum : s16 { kAnime = 0, kLogo = 0, kPrompt = 1, kStar = 2, kLogoAtRest = 3 };
 
-class TitleDataTest : public ::testing::Test {
+class TitleDataTest : public PackedDataTest {
 protected:
     void SetUp() override {
-#if !VANT_SAMPLE_DATA_BUILT
-        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
-        std::string error;
-        m_pData = PackedData::Get(error);
-        ASSERT_NE(m_pData, nullptr) << error;
+        PackedDataTest::SetUp();
+        if (!PacksReady()) {
+            return;
+        }
         for (auto& [path, anime] : {std::pair{"Vant/title_logo.bin", &m_Logo}, std::pair{"Vant/OP_Anime.bin", &m_Opening}}) {
             const std::vector<u8> bytes = m_pData->Read("Vant_Data", path).value_or(std::vector<u8>());
             ASSERT_FALSE(bytes.empty()) << "Vant_Data lacks " << path;
@@ -59,7 +57,6 @@ protected:
     }
 
     ScopedFatalThrow m_Fatal;
-    const PackedData* m_pData = nullptr;
     cAnimeData m_Logo;
     cAnimeData m_Opening;
 };

@@ -107,15 +107,13 @@ private:
     std::unique_ptr<Engine::ISceneActor, ActorRelease> m_pActor;
 };
 
-class TrainDataTest : public ::testing::Test {
+class TrainDataTest : public PackedDataTest {
 protected:
     void SetUp() override {
-#if !VANT_SAMPLE_DATA_BUILT
-        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
-        std::string error;
-        m_pData = PackedData::Get(error);
-        ASSERT_NE(m_pData, nullptr) << error;
+        PackedDataTest::SetUp();
+        if (!PacksReady()) {
+            return;
+        }
         const std::optional<std::vector<u8>> file = m_pData->Read("Vant_Data", "Vant/train_data.bin");
         ASSERT_TRUE(file.has_value());
         m_Table = std::make_unique<cFormationInfo[]>(kFormationCount);
@@ -169,7 +167,6 @@ protected:
         return std::fabs(bogie.Local("FIRE_R00").z - bogie.Local("FIRE_R01").z);
     }
 
-    const PackedData* m_pData = nullptr;
     std::unique_ptr<cFormationInfo[]> m_Table;
     std::map<std::string, std::unique_ptr<PackedModel>> m_Models;
 };

@@ -118,15 +118,14 @@ void ExpectSeamless(const Sound& s, size_t first, size_t last, const std::string
     EXPECT_LE(surprise(length), usual * 3.0 + 1e-6) << what << ": the loop jumps where it starts again";
 }
 
-class TrainSoundDataTest : public ::testing::Test {
+class TrainSoundDataTest : public PackedDataTest {
 protected:
     void SetUp() override {
-#if !VANT_SAMPLE_DATA_BUILT
-        GTEST_SKIP() << "the build makes no sample data (VANT_BUILD_DATA is off)";
-#endif
+        PackedDataTest::SetUp();
+        if (!PacksReady()) {
+            return;
+        }
         std::string error;
-        m_pData = PackedData::Get(error);
-        ASSERT_NE(m_pData, nullptr) << error;
         m_Manifest = ReadManifest(error);
         ASSERT_TRUE(error.empty()) << error;
         ReadFormations();
@@ -264,7 +263,6 @@ protected:
         return pairs;
     }
 
-    const PackedData* m_pData = nullptr;
     std::vector<ManifestFile> m_Manifest;
     std::vector<cFormationInfo> m_Formations;
 };
