@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr f32 kTwoPi = Engine::Math::kTwoPi;
+constexpr f32 kValueHelpersTwoPi = Engine::Math::kTwoPi;
 constexpr f32 kMinEaseStep = 0.08f;
 constexpr s32 kMaxCarries = 20;
 
@@ -28,10 +28,10 @@ f32 Direction(f32 a, f32 b) {
 }
 
 f32 WrapPhase(f32 phase) {
-    if (phase >= kTwoPi) {
-        phase -= kTwoPi;
-    } else if (phase < -kTwoPi) {
-        phase += kTwoPi;
+    if (phase >= kValueHelpersTwoPi) {
+        phase -= kValueHelpersTwoPi;
+    } else if (phase < -kValueHelpersTwoPi) {
+        phase += kValueHelpersTwoPi;
     }
     return phase;
 }
@@ -81,8 +81,8 @@ void cValueFollower::StepAngle(f32 dt, bool clamp) {
                 m_fValue = m_fTarget;
                 m_fStep = 0.0f;
             }
-        } else if (m_fValue >= kTwoPi) {
-            m_fValue -= kTwoPi;
+        } else if (m_fValue >= kValueHelpersTwoPi) {
+            m_fValue -= kValueHelpersTwoPi;
         }
     } else if (inc < 0.0f) {
         m_fValue += inc;
@@ -91,8 +91,8 @@ void cValueFollower::StepAngle(f32 dt, bool clamp) {
                 m_fValue = m_fTarget;
                 m_fStep = 0.0f;
             }
-        } else if (m_fValue <= -kTwoPi) {
-            m_fValue += kTwoPi;
+        } else if (m_fValue <= -kValueHelpersTwoPi) {
+            m_fValue += kValueHelpersTwoPi;
         }
     }
 }
@@ -299,7 +299,7 @@ void cOscillator::StepCos() {
 
 // ---- free helpers ----
 
-f32 DegToRad(f32 degrees) { return degrees / 360.0f * kTwoPi; }
+f32 DegToRad(f32 degrees) { return degrees / 360.0f * kValueHelpersTwoPi; }
 
 Engine::Math::Vector3D SignVector(f32 x, f32 y, f32 z) { return {Sign(x), Sign(y), Sign(z)}; }
 

@@ -18,7 +18,7 @@ void SetOwnedName(char*& slot, s32 length, const char* text) {
 }
 
 template <typename T>
-void ReleaseObject(T*& object) {
+void ReleaseRecordObject(T*& object) {
     if (object) object->Release();
     object = nullptr;
 }
@@ -32,19 +32,19 @@ void FreeName(char*& name) {
 
 void TEX_INFO::SetName(s32 length, const char* text) { SetOwnedName(m_pName, length, text); }
 void TEX_INFO::Release() {
-    ReleaseObject(m_pTexture);
+    ReleaseRecordObject(m_pTexture);
     FreeName(m_pName);
 }
 
 void MODEL_INFO::SetName(s32 length, const char* text) { SetOwnedName(m_pName, length, text); }
 void MODEL_INFO::Release() {
-    ReleaseObject(m_pModel);
+    ReleaseRecordObject(m_pModel);
     FreeName(m_pName);
 }
 
 void SE_INFO::SetName(s32 length, const char* text) { SetOwnedName(m_pName, length, text); }
 void SE_INFO::Release() {
-    ReleaseObject(m_pSound);
+    ReleaseRecordObject(m_pSound);
     FreeName(m_pName);
 }
 

@@ -17,6 +17,13 @@ using Handler = void (*)(const char* message, int line, const char* file);
 // Installs a handler (null restores the plain stop) and returns the previous one.
 Handler SetHandler(Handler handler);
 
+// The stop messages many game files share (a file takes the ones it uses with `using`).
+inline constexpr char kBadParameter[] = "パラメーターが異常です";
+inline constexpr char kBadData[] = "データが異常です";
+inline constexpr char kBadFile[] = "ファイルが異常です";
+inline constexpr char kReadError[] = "ファイルが読み込めませんでした";
+inline constexpr char kBuildFailed[] = "構築失敗";
+
 }  // namespace Assert
 
 #define VANT_ASSERT(cond, msg)                                  \

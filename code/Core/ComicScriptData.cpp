@@ -15,7 +15,7 @@ const char kBadCommand[] = "設定番号が異常です";
 const char kTwice[] = "既にデータがあります";
 
 template <typename T>
-T* NewArray(s32 n) {
+T* NewComicArray(s32 n) {
     T* array = new (std::nothrow) T[size_t(n)];
     VANT_ASSERT(array != nullptr, "構築失敗");
     return array;
@@ -27,7 +27,7 @@ void COMIC_CMD::Create(s16 code, u8 n) {
     Release();
     m_nCode = code;
     m_nOperandCount = n;
-    if (n > 0) m_pOperands = NewArray<f32>(n);
+    if (n > 0) m_pOperands = NewComicArray<f32>(n);
 }
 
 void COMIC_CMD::SetOperands(u8 n, const f32* operands) {
@@ -52,7 +52,7 @@ s32 COMIC_CMD::GetIntOperand(s32 k) const { return ClampToInt<s32>(GetOperand(k)
 void COMIC_CMD_LIST::Create(s16 n) {
     Release();
     m_nCount = n;
-    if (n > 0) m_pEntries = NewArray<COMIC_CMD>(n);
+    if (n > 0) m_pEntries = NewComicArray<COMIC_CMD>(n);
 }
 
 void COMIC_CMD_LIST::SetCommand(s32 i, s16 code, u8 n, const f32* operands) {
@@ -111,7 +111,7 @@ COMIC_DATA::~COMIC_DATA() {
 void COMIC_DATA::CreateTextures(u8 n) {
     VANT_ASSERT(m_pTextures == nullptr, "既にデータが存在します");
     m_nTextureCount = n;
-    m_pTextures = NewArray<TEX_INFO>(n);
+    m_pTextures = NewComicArray<TEX_INFO>(n);
 }
 
 void COMIC_DATA::CheckTexture(s32 i) const {
@@ -144,7 +144,7 @@ Engine::ITexture* COMIC_DATA::GetTexture(s32 i) const {
 void COMIC_DATA::CreateSprites(u8 n) {
     VANT_ASSERT(m_pSprites == nullptr, "既にアニメデータがあります");
     m_nSpriteCount = n;
-    if (n > 0) m_pSprites = NewArray<SPRITE_INFO>(n);
+    if (n > 0) m_pSprites = NewComicArray<SPRITE_INFO>(n);
 }
 
 void COMIC_DATA::SetSprite(s32 i, u8 texture, f32 x, f32 y, f32 w, f32 h) {
@@ -165,7 +165,7 @@ const SPRITE_INFO* COMIC_DATA::GetSprite(s32 i) const {
 void COMIC_DATA::CreateSoundEffects(u8 n) {
     VANT_ASSERT(m_pSounds == nullptr, kTwice);
     m_nSoundCount = n;
-    if (n > 0) m_pSounds = NewArray<SE_INFO>(n);
+    if (n > 0) m_pSounds = NewComicArray<SE_INFO>(n);
 }
 
 void COMIC_DATA::CheckSound(s32 i) const {
@@ -224,7 +224,7 @@ void COMIC_DATA::CreateBgms(u8 n) {
     VANT_ASSERT(m_pBgms == nullptr, kTwice);
     m_nBgmCount = n;
     if (n == 0) return;
-    m_pBgms = NewArray<cBgmPlayer>(n);
+    m_pBgms = NewComicArray<cBgmPlayer>(n);
     for (s32 i = 0; i < n; ++i) m_pBgms[i].Init();
 }
 

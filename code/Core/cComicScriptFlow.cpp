@@ -12,7 +12,7 @@
 namespace {
 
 constexpr s32 kButtonsHeld = 1;
-constexpr s32 kButtonsPushed = 2;
+constexpr s32 kFlowButtonsPushed = 2;
 constexpr u32 kDecideButton = 0x10;  // mapped button 0
 constexpr s32 kCounterCount = 3;
 
@@ -75,7 +75,7 @@ u8 cComicScript::CmdEnd(const COMIC_CMD&, f32) {
 }
 
 u8 cComicScript::CmdWaitButton(const COMIC_CMD&, f32) {
-    if (cGlobalAccess::GetButtonBits(kButtonsPushed, 0) & kDecideButton) Next();
+    if (cGlobalAccess::GetButtonBits(kFlowButtonsPushed, 0) & kDecideButton) Next();
     return 1;
 }
 

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr s32 kButtonsHeld = 1;
-constexpr s32 kButtonsPushed = 2;
-constexpr u32 kDecideButton = 0x10;  // mapped button 0
+constexpr s32 kPictureButtonsHeld = 1;
+constexpr s32 kPictureButtonsPushed = 2;
+constexpr u32 kPictureDecideButton = 0x10;  // mapped button 0
 constexpr f32 kHurryRate = 2.0f;
 constexpr s32 kFreeObjectData = 0;  // anime data slot of the objects 129 places
 
@@ -31,8 +31,8 @@ Engine::IRenderer* AppRenderer() {
     return app->GetRenderer();
 }
 
-bool DecideHeld() { return (cGlobalAccess::GetButtonBits(kButtonsHeld, 0) & kDecideButton) != 0; }
-bool DecidePushed() { return (cGlobalAccess::GetButtonBits(kButtonsPushed, 0) & kDecideButton) != 0; }
+bool DecideHeld() { return (cGlobalAccess::GetButtonBits(kPictureButtonsHeld, 0) & kPictureDecideButton) != 0; }
+bool DecidePushed() { return (cGlobalAccess::GetButtonBits(kPictureButtonsPushed, 0) & kPictureDecideButton) != 0; }
 
 // Anime and pattern numbers travel as 16-bit values: a script's 65535 is the pool's -1.
 s16 AnimeNumber(s32 value) { return s16(u16(value)); }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr u32 kSpeedFlags[cComicScript::kSpeedTweenCount] = {COMIC_FLG_SPEED0, COMIC_FLG_SPEED1, COMIC_FLG_SPEED2};
+constexpr u32 kRaceSpeedFlags[cComicScript::kSpeedTweenCount] = {COMIC_FLG_SPEED0, COMIC_FLG_SPEED1, COMIC_FLG_SPEED2};
 constexpr s32 kCameraModeFollow = 0;
 constexpr s32 kCameraModeComic = 10;
 constexpr s32 kScriptedTrains = 3;  // the speed flags and tweens cover trains 0..2
@@ -252,7 +252,7 @@ u8 cComicScript::CmdCpuBehaviour(const COMIC_CMD& cmd, f32) {
 u8 cComicScript::CmdSpeedTween(const COMIC_CMD& cmd, f32) {
     const s32 t = cmd.GetIntOperand(0);
     RequireScriptedTrain(t);
-    SetFlag(kSpeedFlags[t], 1);
+    SetFlag(kRaceSpeedFlags[t], 1);
     // From the tween's own last value, not from the train's speed; this update applies it.
     m_SpeedTween[t].Start(cmd.GetIntOperand(3), KmhToSpeed(cmd.GetOperand(1)), cmd.GetOperand(2));
     return Advance();
@@ -261,7 +261,7 @@ u8 cComicScript::CmdSpeedTween(const COMIC_CMD& cmd, f32) {
 u8 cComicScript::CmdEndSpeedTween(const COMIC_CMD& cmd, f32) {
     const s32 t = cmd.GetIntOperand(0);
     RequireScriptedTrain(t);
-    SetFlag(kSpeedFlags[t], 0);
+    SetFlag(kRaceSpeedFlags[t], 0);
     return Advance();
 }
 

@@ -114,7 +114,7 @@ constexpr f32 kSlideFrames = 30.0f;
 constexpr f32 kFadeFrames = 30.0f;
 // The window's top edge less the face's height: the faces of kinds 0, 1 and 4 stand on it.
 constexpr f32 kWindowTop = 391.0f;
-constexpr f32 kScreenHeight = 720.0f;
+constexpr f32 kFVTScreenHeight = 720.0f;
 
 const char kNotFound[] = "データがみつかりませんでした";
 
@@ -133,7 +133,7 @@ void cFVTItem::Start() {
             break;
         case 2:
         case 6:
-            m_Position.Set(kEaseQuadOut, 0.0f, 500.0f, 0.0f, kScreenHeight - h, kSlideFrames);
+            m_Position.Set(kEaseQuadOut, 0.0f, 500.0f, 0.0f, kFVTScreenHeight - h, kSlideFrames);
             break;
         case 3:
         case 5:

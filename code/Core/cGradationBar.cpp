@@ -9,7 +9,7 @@ namespace {
 constexpr f32 kSweepFrames = 30.0f;
 constexpr s32 kFaintAlpha = 64;
 constexpr s32 kStrongAlpha = 255;
-constexpr s32 kBlendAlpha = 1;
+constexpr s32 kGradationBarBlendAlpha = 1;
 
 u8 ScaledAlpha(s32 alpha, const f32* factor) {
     if (!factor) return u8(alpha);
@@ -46,7 +46,7 @@ void cGradationBar::Draw(const cArgbColor* color, const f32* alpha) {
     const cArgbColor faint(red, green, blue, ScaledAlpha(kFaintAlpha, alpha));
     const cArgbColor strong(red, green, blue, ScaledAlpha(kStrongAlpha, alpha));
 
-    renderer->SetBlendMode(kBlendAlpha);
+    renderer->SetBlendMode(kGradationBarBlendAlpha);
     const s32 split = s32(f32(m_nWidth) * m_Sweep.GetValue());
     renderer->FillGradientRect(Rect2D<f32>(f32(m_nX), f32(m_nY), f32(split), f32(m_nHeight)), faint, strong, faint,
                                strong);

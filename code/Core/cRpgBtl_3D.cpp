@@ -26,7 +26,7 @@ const Vector3D kLightViewOffset{80.0f, 140.0f, -80.0f};
 constexpr f32 kLightLevel = 0.8f;
 
 // 65536 units a turn.
-s32 ToAngle(f32 radians) { return s32(radians * 65536.0f / (2.0f * 3.14159265f)); }
+s32 RadiansToBattleAngle(f32 radians) { return s32(radians * 65536.0f / (2.0f * 3.14159265f)); }
 
 }  // namespace
 
@@ -115,8 +115,8 @@ void cRpgBtl_3D::UpdateCamera() {
     m_pCamera->m_Eye = kEye;
     m_pCamera->m_LookAt = kTarget;
     const Vector3D d = kTarget - kEye;
-    m_pCamera->m_Angle = Vector3D{f32(ToAngle(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)))),
-                                  f32(ToAngle(std::atan2(d.x, d.z))), 0.0f};
+    m_pCamera->m_Angle = Vector3D{f32(RadiansToBattleAngle(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)))),
+                                  f32(RadiansToBattleAngle(std::atan2(d.x, d.z))), 0.0f};
     Engine::ISceneCamera* camera = m_pScene3D->GetCamera();
     if (!camera) return;
     camera->LookAt(kEye, kTarget, 0 * 65536 / 360);

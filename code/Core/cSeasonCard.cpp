@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr s32 kFadeFrames = 30;
-constexpr s32 kBlendAlpha = 1;
+constexpr s32 kSeasonCardFadeFrames = 30;
+constexpr s32 kSeasonCardBlendAlpha = 1;
 constexpr s32 kSeason = 0;
 
-CApplication* RequireApp() {
+CApplication* RequireSeasonCardApp() {
     CApplication* app = cGlobalAccess::GetApp();
     VANT_ASSERT(app != nullptr, "ポインタがNULLです");
     return app;
@@ -43,20 +43,20 @@ void cSeasonCard::Enter(s32 state) {
             cRenderParam param;
             param.SetKind(1);
             param.SetColor(cArgbColor(0u));
-            CResourceManager* loader = RequireApp()->GetResourceManager();
+            CResourceManager* loader = RequireSeasonCardApp()->GetResourceManager();
             VANT_ASSERT(loader != nullptr, "ポインタがNULLです");
             loader->Push(new cResRequest("Texture", name, param, &m_pPicture));
             SetState(kStateWaitLoad);
             break;
         }
         case kStateFadeIn:
-            cGlobalAccess::FadeIn(kFadeFrames, m_nFlag ? cArgbColor(255, 255, 255, 255) : black);
+            cGlobalAccess::FadeIn(kSeasonCardFadeFrames, m_nFlag ? cArgbColor(255, 255, 255, 255) : black);
             break;
         case kStateFadeOut:
-            cGlobalAccess::FadeOut(kFadeFrames, black);
+            cGlobalAccess::FadeOut(kSeasonCardFadeFrames, black);
             break;
         case kStateDone:
-            cGlobalAccess::FadeIn(kFadeFrames, black);
+            cGlobalAccess::FadeIn(kSeasonCardFadeFrames, black);
             break;
         default:
             break;
@@ -66,7 +66,7 @@ void cSeasonCard::Enter(s32 state) {
 void cSeasonCard::Update() {
     switch (m_nState) {
         case kStateWaitLoad: {
-            CResourceManager* loader = RequireApp()->GetResourceManager();
+            CResourceManager* loader = RequireSeasonCardApp()->GetResourceManager();
             VANT_ASSERT(loader != nullptr, "ポインタがNULLです");
             if (loader->IsBusy() == 0) SetState(kStateFadeIn);
             break;
@@ -87,8 +87,8 @@ void cSeasonCard::Update() {
 
 void cSeasonCard::Draw() {
     if (m_nState < kStateFadeIn || m_nState > kStateFadeOut) return;
-    Engine::IRenderer* renderer = RequireApp()->GetRenderer();
-    renderer->SetBlendMode(kBlendAlpha);
+    Engine::IRenderer* renderer = RequireSeasonCardApp()->GetRenderer();
+    renderer->SetBlendMode(kSeasonCardBlendAlpha);
     const Rect2D<f32> screen(0.0f, 0.0f, 1280.0f, 720.0f);
     renderer->DrawSprite(screen, cArgbColor(255, 255, 255, 255), screen, cResRequest::Loaded(m_pPicture), 0,
                          cPointF(0.0f, 0.0f));

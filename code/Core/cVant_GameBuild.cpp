@@ -25,12 +25,12 @@ using Engine::Math::Vector3D;
 
 const char kNotConnected[] = "レールがつながりません";
 const char kOldVersion[] = "バージョンが古いです";
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBadParameter;
 constexpr s32 kLineBoneSearch = 128;
 
-struct cBoneName {
+struct cGameBoneName {
     char m_szText[16];
-    cBoneName(const char* format, s32 n) { std::snprintf(m_szText, sizeof m_szText, format, n); }
+    cGameBoneName(const char* format, s32 n) { std::snprintf(m_szText, sizeof m_szText, format, n); }
     operator const char*() const { return m_szText; }
 };
 
@@ -72,7 +72,7 @@ void cVant_Game::BuildRails() {
             PlaceFreeRail(map, rail);
         }
         SetupCalcRail(i);
-        m_pCalcRail->GetBoneMatrix(cBoneName("J%02d", map->GetRailJointCount(i)), &rail->m_mtxEnd);
+        m_pCalcRail->GetBoneMatrix(cGameBoneName("J%02d", map->GetRailJointCount(i)), &rail->m_mtxEnd);
         m_pCalcRail->GetBoneMatrix("J00", &rail->m_mtxFirstJoint);
         m_pCalcRail->SetFree();
     }
@@ -146,11 +146,11 @@ void cVant_Game::AttachAtEnd(cMapData* map, s32 cur, s32 prev) {
     if (rail->m_nLaneCount == 1 && !(rail->m_nFlags & (kRailAttachLastPos | kRailAttachLast00 | kRailAttachLast01))) {
         // A one-lane rail continues the lane it comes from, at that lane's end point.
         const s32 lanePoint = (rail->GetLink(0).m_nPrevPoint / 100) * 100 + joints;
-        m_pCalcRail->GetBoneMatrix(cBoneName("R%03d", lanePoint), &rail->m_mtxStart);
+        m_pCalcRail->GetBoneMatrix(cGameBoneName("R%03d", lanePoint), &rail->m_mtxStart);
         before->m_mtxEnd = rail->m_mtxStart;
     } else {
         const char* bone = nullptr;
-        cBoneName last("J%02d", joints);
+        cGameBoneName last("J%02d", joints);
         if (rail->m_nFlags & kRailAttachLastPos) {
             bone = "LAST_POS";
         } else if (rail->m_nFlags & kRailAttachLast00) {
@@ -178,7 +178,7 @@ void cVant_Game::BuildRailPoints() {
         SetupCalcRail(i);
         Engine::ISceneActor* actor = m_pCalcRail->GetActor();
         s32 lines = 0;
-        while (lines < kLineBoneSearch && actor->FindBone(cBoneName("L%03d", lines)) >= 0) {
+        while (lines < kLineBoneSearch && actor->FindBone(cGameBoneName("L%03d", lines)) >= 0) {
             ++lines;
         }
         if (lines == kLineBoneSearch) {
@@ -189,11 +189,11 @@ void cVant_Game::BuildRailPoints() {
         Matrix bone;
         for (s32 lane = 0; lane < rail->m_nLaneCount; ++lane) {
             for (s32 p = 0; p < points; ++p) {
-                m_pCalcRail->GetBoneMatrix(cBoneName("R%03d", lane * 100 + p), &bone);
+                m_pCalcRail->GetBoneMatrix(cGameBoneName("R%03d", lane * 100 + p), &bone);
                 rail->SetPoint(p, lane, bone.GetTranslation());
             }
             for (s32 k = 0; k < lines; ++k) {
-                m_pCalcRail->GetBoneMatrix(cBoneName("L%03d", lane * 100 + k), &bone);
+                m_pCalcRail->GetBoneMatrix(cGameBoneName("L%03d", lane * 100 + k), &bone);
                 rail->SetLinePoint(k, lane, bone.GetTranslation());
             }
         }

@@ -18,10 +18,10 @@ namespace {
 using Engine::Math::Vector3D;
 
 const char kBadPosition[] = "指定レール位置が異常です";
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBadParameter;
 constexpr s32 kWalkPassLimit = 10000;
-constexpr f64 kHalfPi = 1.5707963705062866;
-constexpr f64 kTwoPi = 6.2831854820251465;
+constexpr f64 kGameRailHalfPi = 1.5707963705062866;
+constexpr f64 kGameRailTwoPi = 6.2831854820251465;
 
 f32 FastLength(const Vector3D& v) { return FastSqrt(v.LengthSq()); }
 
@@ -224,15 +224,15 @@ void cVant_Game::GetRailOrientation(const Vector3D& a, const Vector3D& b, Vector
     }
     *outAngles = Vector3D(0.0f, 0.0f, 0.0f);
     if (d.x != 0.0f || d.z != 0.0f) {
-        outAngles->y = f32(kHalfPi - std::atan2(f64(d.z), f64(d.x)));
+        outAngles->y = f32(kGameRailHalfPi - std::atan2(f64(d.z), f64(d.x)));
     }
     if (d.y != 0.0f || d.z != 0.0f) {
         const f64 h = f64(d.z) * std::cos(f64(outAngles->y)) + f64(d.x) * std::sin(f64(outAngles->y));
-        outAngles->x = f32(kHalfPi - std::atan2(h, -f64(d.y)));
+        outAngles->x = f32(kGameRailHalfPi - std::atan2(h, -f64(d.y)));
     }
     if (banks) {
         const f32 bank = (banks[0] + banks[1]) * 0.5f;
-        outAngles->z = f32(f64(bank) / 360.0 * kTwoPi);
+        outAngles->z = f32(f64(bank) / 360.0 * kGameRailTwoPi);
         if (outBank) {
             *outBank = bank;
         }

@@ -11,10 +11,10 @@
 
 namespace {
 
-const cArgbColor kTextBlack(0, 0, 0, 255);
+const cArgbColor kEditTextBlack(0, 0, 0, 255);
 const cArgbColor kCompositionBlue(0, 0, 255, 255);
 const cArgbColor kCandidateNavy(0, 0, 128, 255);
-constexpr s32 kTextInset = 4;
+constexpr s32 kEditTextInset = 4;
 // The candidate page hangs below the box's text line.
 constexpr s32 kCandidateTop = 20;
 // The composition and caret keep this far from the right edge.
@@ -368,14 +368,14 @@ void cDlgEdit::Draw() {
     s32 doubles = 0;
     const s32 bytes = ime ? ImeProc::CountBytes(ime->GetCompositionString(), &doubles, 0) : 0;
     const s32 compositionWidth = kByteWidth * bytes - doubles;
-    const s32 right = s32(m_CaretOffset.x) + kTextInset + compositionWidth;
+    const s32 right = s32(m_CaretOffset.x) + kEditTextInset + compositionWidth;
     const s32 left = right > w - kRightMargin ? x - (right - (w - kRightMargin)) : x;
     if (m_bRedraw) {
         m_bRedraw = 0;
         if (BeginLayerPaint()) {
-            const Rect2D<s32> clip(x + kTextInset, y + kTextInset, w, h);
+            const Rect2D<s32> clip(x + kEditTextInset, y + kEditTextInset, w, h);
             renderer->SetClipRect(&clip);
-            renderer->PrintText(cPointI(x + kTextInset, y + kTextInset), kTextBlack, m_szText);
+            renderer->PrintText(cPointI(x + kEditTextInset, y + kEditTextInset), kEditTextBlack, m_szText);
             renderer->SetClipRect(nullptr);
             renderer->ResetRenderTarget();
         }
@@ -391,21 +391,21 @@ void cDlgEdit::DrawFocused(Engine::IRenderer* renderer, ImeProc* ime, s32 left, 
     Engine::ICore* core = m_pOwner->GetCore();
     const s32 frame = s32((core ? core->GetFrameCount() : 0) % kBlinkFrames);
     const f32 phase = frame < 30 ? f32(frame) / 30.0f : 1.0f - f32(frame - 30) / 30.0f;
-    const s32 at = left + kTextInset + s32(m_CaretOffset.x);
+    const s32 at = left + kEditTextInset + s32(m_CaretOffset.x);
     if (compositionWidth > 0) {
         s32 alpha = 64 + s32(phase * 192.0f);
         if (alpha > 255) alpha = 255;
         renderer->FillRect(Rect2D<f32>(f32(at), f32(y + 3 + (h - 8)), f32(compositionWidth), 1.0f),
                            cArgbColor(255, 0, 0, u8(alpha)));
     }
-    renderer->PrintText(cPointI(at, y + kTextInset), kCompositionBlue, ime->GetCompositionString());
+    renderer->PrintText(cPointI(at, y + kEditTextInset), kCompositionBlue, ime->GetCompositionString());
     renderer->PrintText(cPointI(at, y + kCandidateTop), kCandidateNavy, ime->GetCandidateText());
-    renderer->FillRect(Rect2D<f32>(f32(at + compositionWidth), f32(y + kTextInset), 1.0f, f32(h - 8)),
+    renderer->FillRect(Rect2D<f32>(f32(at + compositionWidth), f32(y + kEditTextInset), 1.0f, f32(h - 8)),
                        cArgbColor(0, 0, 0, u8(s32(phase * 255.0f))));
     renderer->ResetRenderTarget();
 
     const cPointI candidates = TextExtent(ime->GetCandidateText());
-    m_OutsideArea = Union(Rect2D<s32>(at, y + kTextInset, compositionWidth, kLineHeight),
+    m_OutsideArea = Union(Rect2D<s32>(at, y + kEditTextInset, compositionWidth, kLineHeight),
                           Rect2D<s32>(at, y + kCandidateTop, candidates.x, candidates.y));
 }
 

@@ -5,7 +5,7 @@
 namespace {
 
 const cArgbColor kWhite(255, 255, 255, 255);
-const cArgbColor kBlack(0, 0, 0, 255);
+const cArgbColor kDlgImageBlack(0, 0, 0, 255);
 const cArgbColor kRegionFrame(255, 0, 0, 192);
 const cArgbColor kBackground(0, 64, 128, 255);
 const cArgbColor kUnderPicture(0, 128, 128, 255);
@@ -393,7 +393,7 @@ void cDlgChip::BuildFrames(f32 ax, f32 ay) {
                               cPointI(m_nHoverX, m_nHoverY)};
     drawer->Begin();
     for (s32 ring = 0; ring < 3; ++ring) {
-        const cArgbColor color = ring == 1 ? kWhite : kBlack;
+        const cArgbColor color = ring == 1 ? kWhite : kDlgImageBlack;
         for (const cPointI& cell : cells) {
             const f32 x0 = origin.x + f32(cell.x) * m_fScale + f32(ring) + 1.0f;
             const f32 y0 = origin.y + f32(cell.y) * m_fScale + f32(ring) + 1.0f;

@@ -4,7 +4,7 @@
 
 namespace {
 
-const cArgbColor kWhite(255, 255, 255, 255);
+const cArgbColor kDlgSceneWhite(255, 255, 255, 255);
 // A quarter turn about X lays the 3D sprite's quad flat.
 constexpr s32 kQuarterTurn = 16384;
 
@@ -83,7 +83,7 @@ void cDlgScene::UpdateHeldContent() {
         Engine::Math::Matrix world;
         world.RotationX(kQuarterTurn);
         m_pSprite3D->Begin();
-        m_pSprite3D->AddQuad(world, kCorners, Rect2D<f32>(0.0f, 0.0f, 256.0f, 256.0f), kWhite);
+        m_pSprite3D->AddQuad(world, kCorners, Rect2D<f32>(0.0f, 0.0f, 256.0f, 256.0f), kDlgSceneWhite);
         m_pSprite3D->End();
     }
     if (m_pActor) {
@@ -97,7 +97,7 @@ void cDlgScene::Draw() {
     Engine::IRenderer* renderer = GetOwnerRenderer();
     if (m_pTexture && renderer) {
         const cPointF at = AbsolutePos(this);
-        renderer->DrawSprite(Rect2D<f32>(at.x, at.y, m_Size.x, m_Size.y), kWhite,
+        renderer->DrawSprite(Rect2D<f32>(at.x, at.y, m_Size.x, m_Size.y), kDlgSceneWhite,
                              Rect2D<f32>(0.0f, 0.0f, m_Size.x, m_Size.y), m_pTexture, 0, cPointF(0.0f, 0.0f));
     }
     cDialogBase::Draw();
@@ -153,7 +153,7 @@ void cDlgGameScene::Draw() {
     Engine::IRenderer* renderer = GetOwnerRenderer();
     if (m_pTexture && renderer) {
         const cPointF at = AbsolutePos(this);
-        renderer->DrawSprite(Rect2D<f32>(at.x, at.y, m_TextureSize.x, m_TextureSize.y), kWhite,
+        renderer->DrawSprite(Rect2D<f32>(at.x, at.y, m_TextureSize.x, m_TextureSize.y), kDlgSceneWhite,
                              Rect2D<f32>(0.0f, 0.0f, m_TextureSize.x, m_TextureSize.y), m_pTexture, 0,
                              cPointF(0.0f, 0.0f));
     }

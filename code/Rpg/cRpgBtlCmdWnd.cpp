@@ -9,7 +9,7 @@
 
 namespace {
 
-const cArgbColor kWhite(255, 255, 255, 255);
+const cArgbColor kCmdWndWhite(255, 255, 255, 255);
 const cArgbColor kYellow(255, 255, 0, 255);
 constexpr u32 kDirections = kPadLeft | kPadRight | kPadUp | kPadDown;
 constexpr u32 kDecide = kPadAction0;
@@ -94,7 +94,7 @@ void cRpgBtlCmdWnd::Redraw() {
     BeginRedraw(font);
     static const char* const kWords[] = {"攻撃", "防御", "道具", "逃走"};
     for (s32 i = 0; i < 4 && font; ++i) {
-        font->DrawTextEx(kWords[i], cPointF(f32(5 + 150 * i), 5.0f), m_nCursor == i + 1 ? kYellow : kWhite, -1);
+        font->DrawTextEx(kWords[i], cPointF(f32(5 + 150 * i), 5.0f), m_nCursor == i + 1 ? kYellow : kCmdWndWhite, -1);
     }
     EndRedraw(font);
 }
@@ -230,11 +230,11 @@ void cRpgBtlWeponWnd::Redraw() {
         const s32 member = CurrentMember(m_pBtlMgr);
         char text[64];
         RpgFormat(text, sizeof text, "%s 武器選択", m_pBtlMgr->GetTrainName(member));
-        font->DrawText(text, 5.0f, 5.0f, kWhite, -1);
+        font->DrawText(text, 5.0f, 5.0f, kCmdWndWhite, -1);
         const s32 count = m_pBtlMgr->GetWeaponCount(member);
         for (s32 slot = 0; slot < count && slot < 6; ++slot) {
             const f32 y = f32(50 + 45 * slot);
-            const cArgbColor c = slot == m_nCursor ? kYellow : kWhite;
+            const cArgbColor c = slot == m_nCursor ? kYellow : kCmdWndWhite;
             font->DrawText(m_pBtlMgr->GetSlotItemName(member, slot), 5.0f, y, c, -1);
             const s32 maximum = m_pBtlMgr->GetSlotMaxAmmo(member, slot);
             if (maximum > 0) {

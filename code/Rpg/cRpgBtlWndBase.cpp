@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr s32 kPushed = 2;  // pushed this frame
+constexpr s32 kBtlWndPushed = 2;  // pushed this frame
 // The status window's texts are drawn at this size so that they fit its fixed places: a name of
 // five wide characters in the 100 pixels before "SP", the hit points in the 15 pixels above the
 // gauge. The application font is shared, so its own size is put back after each redraw.
 constexpr s32 kStatusTextSize = 16;
-const cArgbColor kWhite(255, 255, 255, 255);
-const cArgbColor kBlack(0, 0, 0, 255);
+const cArgbColor kBtlWndWhite(255, 255, 255, 255);
+const cArgbColor kBtlWndBlack(0, 0, 0, 255);
 const cArgbColor kTransparent(0, 0, 0, 0);
 
 }  // namespace
@@ -34,7 +34,7 @@ Engine::IRenderer* cRpgBtlWndBase::Renderer() {
     return app->GetRenderer();
 }
 
-u32 cRpgBtlWndBase::PushedButtons() { return cGlobalAccess::GetButtonBits(kPushed, 0); }
+u32 cRpgBtlWndBase::PushedButtons() { return cGlobalAccess::GetButtonBits(kBtlWndPushed, 0); }
 
 void cRpgBtlWndBase::Create(s32 x, s32 y, s32 width, s32 height) {
     m_Rect.Set(x, y, width, height);
@@ -124,11 +124,11 @@ void cRpgBtlStateWnd::Redraw() {
         const f32 hp = train->m_Hp.GetValue();
         const f32 ratio = train->m_nMaxHp > 0 ? hp / f32(train->m_nMaxHp) : 0.0f;
         const cArgbColor c = GaugeColor(ratio);
-        renderer->FillRect(Rect2D<f32>(160.0f, y0 + 15.0f, 202.0f, 18.0f), kWhite);
-        renderer->FillRect(Rect2D<f32>(161.0f, y0 + 16.0f, 200.0f, 16.0f), kBlack);
+        renderer->FillRect(Rect2D<f32>(160.0f, y0 + 15.0f, 202.0f, 18.0f), kBtlWndWhite);
+        renderer->FillRect(Rect2D<f32>(161.0f, y0 + 16.0f, 200.0f, 16.0f), kBtlWndBlack);
         renderer->FillRect(Rect2D<f32>(161.0f, y0 + 16.0f, 200.0f * ratio, 16.0f), c);
         if (!font) continue;
-        font->DrawTextEx(m_pBtlMgr->pPT(i)->GetName(), cPointF(5.0f, y0), kWhite, -1);
+        font->DrawTextEx(m_pBtlMgr->pPT(i)->GetName(), cPointF(5.0f, y0), kBtlWndWhite, -1);
         font->DrawTextEx("SP", cPointF(105.0f, y0), c, -1);
         char text[32];
         RpgFormat(text, sizeof text, "%5d/%5d", s32(hp), train->m_nMaxHp);
@@ -167,7 +167,7 @@ void cRpgBtlPreViewWnd::Redraw() {
     if (font && m_szText[0] != '\0') {
         const cPointF size = font->MeasureText(m_szText);
         const f32 x = f32(m_Rect.w / 2) - size.x / 2.0f;
-        font->DrawText(m_szText, x, 5.0f, kWhite, -1);
+        font->DrawText(m_szText, x, 5.0f, kBtlWndWhite, -1);
     }
     EndRedraw(font);
 }

@@ -7,8 +7,8 @@
 
 namespace {
 
-const cArgbColor kBlack(0, 0, 0, 255);
-const cArgbColor kWhite(255, 255, 255, 255);
+const cArgbColor kOptionBlack(0, 0, 0, 255);
+const cArgbColor kOptionWhite(255, 255, 255, 255);
 
 }  // namespace
 
@@ -49,10 +49,10 @@ void cOption_Scene::Step() {
     if (m_nSubState == kSubStateLeaving) return;
     m_nSubState = kSubStateLeaving;
     SetState(kStateLeaving);
-    GetScreenController()->FadeOut(kFadeFrames, kBlack);
+    GetScreenController()->FadeOut(kFadeFrames, kOptionBlack);
 }
 
-void cOption_Scene::StartFadeIn() { GetScreenController()->FadeIn(kFadeFrames, kBlack); }
+void cOption_Scene::StartFadeIn() { GetScreenController()->FadeIn(kFadeFrames, kOptionBlack); }
 
 void cOption_Scene::LeaveForTitle() {
     Exit();
@@ -63,7 +63,7 @@ void cOption_Scene::LeaveForTitle() {
 }
 
 void cOption_Scene::Draw() {
-    GetRenderer()->Clear(kBlack);
+    GetRenderer()->Clear(kOptionBlack);
     if (!IsState(kStateWaitLoader)) CSceneBase::Draw();
 }
 
@@ -72,9 +72,9 @@ void cOption_Scene::Draw2() {}
 
 void cOption_Scene::Draw3() {
     if (IsState(kStateWaitLoader)) {
-        GetRenderer()->Clear(kBlack);
+        GetRenderer()->Clear(kOptionBlack);
         return;
     }
-    GetRenderer()->FillRect(PanelRect(), kWhite);
+    GetRenderer()->FillRect(PanelRect(), kOptionWhite);
     GetRenderer()->SetBlendMode(1);
 }

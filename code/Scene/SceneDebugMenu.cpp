@@ -25,11 +25,11 @@ const char kQuitName[] = "おわる♪";
 const char kQuitDescription[] =
     "<FC#255000000>ゲーム</FC>を<FC#000200255>おわり</FC>ます。<BR>セーブは<FC#255200000>しません</FC>。<BR>またあそんでね♪";
 
-const cArgbColor kWhite(255, 255, 255, 255);
-const cArgbColor kYellow(255, 255, 0, 255);
-const cArgbColor kBlack(0, 0, 0, 255);
+const cArgbColor kDebugMenuWhite(255, 255, 255, 255);
+const cArgbColor kDebugMenuYellow(255, 255, 0, 255);
+const cArgbColor kDebugMenuBlack(0, 0, 0, 255);
 
-void PrintSceneLine(const char* line) {
+void PrintDebugMenuLine(const char* line) {
     std::fputs(line, stdout);
     std::fflush(stdout);
 }
@@ -53,7 +53,7 @@ CSceneDebugMenu::CSceneDebugMenu(CApplication* app)
       m_pMessageWindow(nullptr),
       m_Items{},
       m_pGameMgr(nullptr) {
-    PrintSceneLine("SCENE BOOT : CSceneDebugMenu\n");
+    PrintDebugMenuLine("SCENE BOOT : CSceneDebugMenu\n");
     m_pGameMgr = GetGameManager();
     VANT_ASSERT(m_pGameMgr != nullptr, "ゲームマネージャーが取得できませんでした");
     cGlobalAccess::SetScreenMode(1);
@@ -74,13 +74,13 @@ CSceneDebugMenu::CSceneDebugMenu(CApplication* app)
     m_nChosenItem = -1;
     m_pMessageWindow->SetText(m_Items[0].description);
     SetState(kStateFadeIn);
-    cGlobalAccess::FadeIn(kFadeInFrames, kBlack);
+    cGlobalAccess::FadeIn(kFadeInFrames, kDebugMenuBlack);
 }
 
 CSceneDebugMenu::~CSceneDebugMenu() {
     delete m_pMessageWindow;
     m_pMessageWindow = nullptr;
-    PrintSceneLine("SCENE EXIT : CSceneDebugMenu\n");
+    PrintDebugMenuLine("SCENE EXIT : CSceneDebugMenu\n");
 }
 
 void CSceneDebugMenu::SetItemTexts() {
@@ -161,7 +161,7 @@ void CSceneDebugMenu::UpdateState() {
             break;
         case kStateMenu:
             if (m_nChosenItem >= 0) {
-                cGlobalAccess::FadeOut(kFadeOutFrames, kBlack);
+                cGlobalAccess::FadeOut(kFadeOutFrames, kDebugMenuBlack);
                 SetState(kStateFadeOut);
             }
             break;
@@ -188,17 +188,17 @@ void CSceneDebugMenu::Act() {
 void CSceneDebugMenu::Draw() {
     Engine::IRenderer* renderer = GetRenderer();
     Engine::IBitmapFont* font = GetFont();
-    renderer->Clear(kBlack);
+    renderer->Clear(kDebugMenuBlack);
     font->Begin(0);
-    font->DrawText(kTitleLine, 10.0f, 10.0f, kWhite, -1);
+    font->DrawText(kTitleLine, 10.0f, 10.0f, kDebugMenuWhite, -1);
     const s32 current = GetItemIndex();
     for (s32 i = 0; i < kItemCount; ++i) {
         const s32 column = i / kRows;
         const s32 row = i % kRows;
         font->DrawText(m_Items[i].name, f32(30 + column * kColumnWidth), f32(40 + row * kRowHeight),
-                       i == current ? kYellow : kWhite, -1);
+                       i == current ? kDebugMenuYellow : kDebugMenuWhite, -1);
     }
-    font->DrawText(kCursorMark, m_CursorPos.GetX() + 10.0f, m_CursorPos.GetY() + 40.0f, kWhite, -1);
+    font->DrawText(kCursorMark, m_CursorPos.GetX() + 10.0f, m_CursorPos.GetY() + 40.0f, kDebugMenuWhite, -1);
     font->End();
     font->Render();
     m_pMessageWindow->Draw();

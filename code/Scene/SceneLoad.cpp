@@ -9,7 +9,7 @@ namespace {
 // A new top menu; the parent's next-scene id is not read.
 CSceneBase* MakeTopMenu(CApplication* app, CSceneBase* /*parent*/) { return CSceneBase::CreateTopMenu(app); }
 
-void PrintSceneLine(const char* line) {
+void PrintLoadSceneLine(const char* line) {
     std::fputs(line, stdout);
     std::fflush(stdout);
 }
@@ -17,11 +17,11 @@ void PrintSceneLine(const char* line) {
 }  // namespace
 
 CSceneLoad::CSceneLoad(CApplication* app) : CSceneBase(app) {
-    PrintSceneLine("SCENE BOOT : CSceneLoad\n");
+    PrintLoadSceneLine("SCENE BOOT : CSceneLoad\n");
     cSceneLoadStates::Begin(this);
 }
 
-CSceneLoad::~CSceneLoad() { PrintSceneLine("SCENE EXIT : CSceneLoad\n"); }
+CSceneLoad::~CSceneLoad() { PrintLoadSceneLine("SCENE EXIT : CSceneLoad\n"); }
 
 s32 CSceneLoad::Update() {
     if (cSceneLoadStates::Step(this)) cSceneLoadStates::ReplaceScene(this, &MakeTopMenu);

@@ -6,13 +6,13 @@
 
 namespace {
 
-const cArgbColor kBlack(0, 0, 0, 255);
+const cArgbColor kLoadStatesBlack(0, 0, 0, 255);
 
 }  // namespace
 
 void cSceneLoadStates::Begin(CSceneBase* scene) {
     scene->SetState(kStateFadeIn);
-    cGlobalAccess::FadeIn(kFadeFrames, kBlack);
+    cGlobalAccess::FadeIn(kFadeFrames, kLoadStatesBlack);
 }
 
 cSceneLoadStates::eStep cSceneLoadStates::Poll(CSceneBase* scene) {
@@ -30,7 +30,7 @@ cSceneLoadStates::eStep cSceneLoadStates::Poll(CSceneBase* scene) {
 }
 
 void cSceneLoadStates::StartFadeOut(CSceneBase* scene) {
-    cGlobalAccess::FadeOut(kFadeFrames, kBlack);
+    cGlobalAccess::FadeOut(kFadeFrames, kLoadStatesBlack);
     scene->SetState(kStateFadeOut);
 }
 

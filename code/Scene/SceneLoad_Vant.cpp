@@ -10,7 +10,7 @@
 
 namespace {
 
-void PrintSceneLine(const char* line) {
+void PrintVantLoadSceneLine(const char* line) {
     std::fputs(line, stdout);
     std::fflush(stdout);
 }
@@ -42,14 +42,14 @@ s32 OpenCharacterAt(cVant_Mgr* mgr, s32 rank) {
 }  // namespace
 
 CSceneLoad_Vant::CSceneLoad_Vant(CApplication* app, s32 target, s32 /*flag*/) : CSceneBase(app), m_pGameMgr(nullptr) {
-    PrintSceneLine("SCENE BOOT : CSceneLoad_Vant_Vant\n");
+    PrintVantLoadSceneLine("SCENE BOOT : CSceneLoad_Vant_Vant\n");
     m_pGameMgr = GetGameManager();
     VANT_ASSERT(m_pGameMgr != nullptr, "ゲームマネージャーが取得できませんでした");
     Prepare(target);
     cSceneLoadStates::Begin(this);
 }
 
-CSceneLoad_Vant::~CSceneLoad_Vant() { PrintSceneLine("SCENE EXIT : CSceneLoad_Vant\n"); }
+CSceneLoad_Vant::~CSceneLoad_Vant() { PrintVantLoadSceneLine("SCENE EXIT : CSceneLoad_Vant\n"); }
 
 void CSceneLoad_Vant::Prepare(s32 target) {
     switch (target) {

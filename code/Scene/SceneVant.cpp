@@ -25,7 +25,7 @@
 
 namespace {
 
-const cArgbColor kBlack(0, 0, 0, 255);
+const cArgbColor kVantSceneBlack(0, 0, 0, 255);
 constexpr f32 kTrainSoundFadeOut = 15.0f;
 // The race ends to the title (3) or the selection (4).
 constexpr s32 kEndTitle = 3;
@@ -266,7 +266,7 @@ void CSceneVant::StartRace() {
         m_pGameMgr->StartRace();
         m_pRaceDisps[0].PlaySignal(false);
     }
-    GetScreenController()->FadeIn(kFadeFrames, kBlack);
+    GetScreenController()->FadeIn(kFadeFrames, kVantSceneBlack);
     SetState(kStateRunning);
     GetApp()->SetLoadingHidden(1);
 }
@@ -340,7 +340,7 @@ void CSceneVant::UpdateEnd() {
     if (IsState(kStateRunning)) {
         if (m_pGameMgr->TestFlag(kStateEndRequested)) {
             m_pGameMgr->FadeOutTrainSE(kTrainSoundFadeOut);
-            GetScreenController()->FadeOut(kFadeFrames, kBlack);
+            GetScreenController()->FadeOut(kFadeFrames, kVantSceneBlack);
             SetState(kStateEnding);
         }
         return;
@@ -363,7 +363,7 @@ void CSceneVant::Draw() {
     if (m_pGameMgr->IsPause()) {
         return;
     }
-    GetRenderer()->Clear(kBlack);
+    GetRenderer()->Clear(kVantSceneBlack);
     if (!IsState(kStateWaiting)) CSceneBase::Draw();
 }
 

@@ -34,8 +34,8 @@ constexpr s32 kStoryAlwaysChoosing = 6;
 constexpr s32 kCourseModeLastCourseTrain = 9;
 constexpr f32 kMusicFadeFrames = 30.0f;
 
-const cArgbColor kBlack(0, 0, 0, 255);
-const cArgbColor kWhite(255, 255, 255, 255);
+const cArgbColor kSelectBlack(0, 0, 0, 255);
+const cArgbColor kSelectWhite(255, 255, 255, 255);
 
 struct LineupRow {
     s32 count;
@@ -162,7 +162,7 @@ bool CSceneVant_Select::IsFading() { return GetScreenController()->IsFade() != 0
 
 void CSceneVant_Select::StartFadeOut(cArgbColor colour) { GetScreenController()->FadeOut(kFadeFrames, colour); }
 
-void CSceneVant_Select::StartFadeIn() { GetScreenController()->FadeIn(kFadeFrames, kBlack); }
+void CSceneVant_Select::StartFadeIn() { GetScreenController()->FadeIn(kFadeFrames, kSelectBlack); }
 
 // ---- frames ----
 
@@ -282,7 +282,7 @@ void CSceneVant_Select::OnTitleMenuResult() {
             m_pTitleMenu->SlideOut();
             m_pTitleMenu->ClearResult();
             SetSubState(kSubPrepare);
-            StartFadeOut(kBlack);
+            StartFadeOut(kSelectBlack);
             break;
         case kMenuPadConfig:
             m_pTitleMenu->ClearResult();
@@ -294,7 +294,7 @@ void CSceneVant_Select::OnTitleMenuResult() {
             m_pBgm->FadeOut(kMusicFadeFrames);
             SetSubState(kSubLeaving);
             SetState(kStateLeaving);
-            StartFadeOut(kBlack);
+            StartFadeOut(kSelectBlack);
             m_pTitleMenu->ClearResult();
             break;
         default:
@@ -447,18 +447,18 @@ void CSceneVant_Select::StartRace() {
     m_pBgm->FadeOut(kMusicFadeFrames);
     SetSubState(kSubLeaving);
     SetState(kStateLeaving);
-    StartFadeOut(kWhite);
+    StartFadeOut(kSelectWhite);
 }
 
 void CSceneVant_Select::BackToMenu() {
-    StartFadeOut(kBlack);
+    StartFadeOut(kSelectBlack);
     SetSubState(kSubBackToMenu);
 }
 
 // ---- drawing ----
 
 void CSceneVant_Select::Draw() {
-    GetRenderer()->Clear(kBlack);
+    GetRenderer()->Clear(kSelectBlack);
     if (!IsState(kStateLoading)) CSceneBase::Draw();
 }
 
@@ -471,10 +471,10 @@ void CSceneVant_Select::Draw3() {
     Engine::IRenderer* renderer = GetRenderer();
     // Behind the black screen while the selections are made and loaded, nothing is drawn.
     if (IsState(kStateLoading) || (m_nSubState == kSubPrepare && !IsFading())) {
-        renderer->Clear(kBlack);
+        renderer->Clear(kSelectBlack);
         return;
     }
-    renderer->FillRect(Rect2D<f32>(0.0f, 52.0f, 800.0f, 376.0f), kWhite);
+    renderer->FillRect(Rect2D<f32>(0.0f, 52.0f, 800.0f, 376.0f), kSelectWhite);
     renderer->SetBlendMode(1);
     if (m_pStorySel) m_pStorySel->Draw(renderer);
     if (m_pCauseSel) m_pCauseSel->Draw(renderer);

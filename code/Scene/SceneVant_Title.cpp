@@ -25,8 +25,8 @@
 
 namespace {
 
-const cArgbColor kBlack(0, 0, 0, 255);
-const cArgbColor kClear(0, 0, 0, 0);
+const cArgbColor kTitleBlack(0, 0, 0, 255);
+const cArgbColor kTitleClear(0, 0, 0, 0);
 const Engine::Math::Vector3D kOrigin{0.0f, 0.0f, 0.0f};
 constexpr f32 kStep = 1.0f;
 
@@ -77,7 +77,7 @@ void CSceneVant_Title::CreateView() {
     m_pSceneView->m_pRenderTarget = renderer->CreateRenderTarget(cScene3D::kDefaultWidth, cScene3D::kDefaultHeight, 4);
     VANT_ASSERT(m_pSceneView->m_pRenderTarget != nullptr, "テクスチャー構築失敗");
     renderer->SetRenderTarget(m_pSceneView->m_pRenderTarget);
-    renderer->Clear(kClear);
+    renderer->Clear(kTitleClear);
     m_pGameMgr->CreateScreenScenes(kSceneCapacity, 1);
     m_pSceneView->m_pScene3D = new cScene3D(m_pGameMgr->GetScreenScene(0), GetGlobalAccess(), m_pGameMgr);
     const cPointF clip(1.0f, 512.0f);
@@ -164,7 +164,7 @@ s32 CSceneVant_Title::Update() {
         }
         // A cut from the loading scene's black: the zero-frame fade covers nothing.
         m_nSubState = kSubStartOpening;
-        GetScreenController()->FadeOut(0, kBlack);
+        GetScreenController()->FadeOut(0, kTitleBlack);
         SetState(kStateRunning);
     }
     Step();
@@ -207,7 +207,7 @@ void CSceneVant_Title::StepSubState(f32 dt) {
             if (cGlobalAccess::DecidePressed(0)) {
                 m_nSubState = kSubLeaving;
                 m_pGameMgr->RequestEnd(0);
-                GetScreenController()->FadeOut(kFadeFrames, kBlack);
+                GetScreenController()->FadeOut(kFadeFrames, kTitleBlack);
                 SetState(kStateLeaving);
             }
             break;
@@ -227,7 +227,7 @@ void CSceneVant_Title::LeaveForSelection() {
 // ---- drawing ----
 
 void CSceneVant_Title::Draw() {
-    GetRenderer()->Clear(kBlack);
+    GetRenderer()->Clear(kTitleBlack);
     if (!IsState(kStateLoading)) CSceneBase::Draw();
 }
 

@@ -11,7 +11,7 @@ const char kCpuRouteFolder[] = "Vant";
 
 namespace {
 
-const char kBadFile[] = "ファイルが異常です";
+using Assert::kBadFile;
 
 // Releases the opened file however the read ends.
 class cRouteFileHolder {

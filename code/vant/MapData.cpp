@@ -11,16 +11,16 @@
 
 namespace {
 
-const char kBadParameter[] = "パラメーターが異常です";
-const char kBadData[] = "データが異常です";
+using Assert::kBadParameter;
+using Assert::kBadData;
+using Assert::kBuildFailed;
 const char kExists[] = "既にデータが存在します";
-const char kAllocFailed[] = "構築失敗";
 
 // An owned copy of `length` bytes of text, terminated: set once.
 void SetOwnedText(char** field, u8 length, const char* text) {
     VANT_ASSERT(*field == nullptr, kExists);
     char* copy = new (std::nothrow) char[size_t(length) + 1];
-    VANT_ASSERT(copy != nullptr, kAllocFailed);
+    VANT_ASSERT(copy != nullptr, kBuildFailed);
     std::memset(copy, 0, size_t(length) + 1);
     if (length > 0) {
         std::memcpy(copy, text, length);
@@ -41,7 +41,7 @@ T* NewRecords(s32 n) {
         return nullptr;
     }
     T* records = new (std::nothrow) T[size_t(n)];
-    VANT_ASSERT(records != nullptr, kAllocFailed);
+    VANT_ASSERT(records != nullptr, kBuildFailed);
     return records;
 }
 
@@ -257,9 +257,9 @@ void cMapData::CreateModels(u8 n) {
     VANT_ASSERT(m_pModels == nullptr, kExists);
     m_nModelCount = n;
     m_pModels = new (std::nothrow) cMapModelData[n];
-    VANT_ASSERT(m_pModels != nullptr, kAllocFailed);
+    VANT_ASSERT(m_pModels != nullptr, kBuildFailed);
     m_pDecors = new (std::nothrow) cMapDecorData[n];
-    VANT_ASSERT(m_pDecors != nullptr, kAllocFailed);
+    VANT_ASSERT(m_pDecors != nullptr, kBuildFailed);
 }
 
 void cMapData::CreateSkyLayers(u8 n) {

@@ -7,11 +7,11 @@
 
 namespace {
 
-const char kBadParameter[] = "パラメーターが異常です";
-const char kBadData[] = "データが異常です";
+using Assert::kBadParameter;
+using Assert::kBadData;
+using Assert::kBuildFailed;
 const char kNoData[] = "データがありません";
 const char kInvalidData[] = "データが不正です";
-const char kAllocFailed[] = "構築失敗";
 
 template <typename T>
 T* CopyArray(const T* source, s32 count) {
@@ -19,7 +19,7 @@ T* CopyArray(const T* source, s32 count) {
         return nullptr;
     }
     T* copy = new (std::nothrow) T[size_t(count)];
-    VANT_ASSERT(copy != nullptr, kAllocFailed);
+    VANT_ASSERT(copy != nullptr, kBuildFailed);
     for (s32 i = 0; i < count; ++i) {
         copy[i] = source[i];
     }
@@ -39,10 +39,10 @@ void cRailPoints::Create(u8 pointsPerLane, u8 laneCount, u8 linePointsPerLane) {
         return;
     }
     m_pPoints = new (std::nothrow) Engine::Math::Vector3D[size_t(pointsPerLane) * laneCount];
-    VANT_ASSERT(m_pPoints != nullptr, kAllocFailed);
+    VANT_ASSERT(m_pPoints != nullptr, kBuildFailed);
     if (linePointsPerLane != 0) {
         m_pLinePoints = new (std::nothrow) Engine::Math::Vector3D[size_t(linePointsPerLane) * laneCount];
-        VANT_ASSERT(m_pLinePoints != nullptr, kAllocFailed);
+        VANT_ASSERT(m_pLinePoints != nullptr, kBuildFailed);
     }
 }
 
@@ -128,7 +128,7 @@ void cRailData::CopyFrom(const cRailData& other) {
     if (other.m_pPoints) {
         const cRailPoints& from = *other.m_pPoints;
         m_pPoints = new (std::nothrow) cRailPoints;
-        VANT_ASSERT(m_pPoints != nullptr, kAllocFailed);
+        VANT_ASSERT(m_pPoints != nullptr, kBuildFailed);
         m_pPoints->Create(from.m_nPointsPerLane, from.m_nLaneCount, from.m_nLinePointsPerLane);
         m_pPoints->m_fLength = from.m_fLength;
         const s32 lanes = from.m_nLaneCount;
@@ -145,7 +145,7 @@ void cRailData::CopyFrom(const cRailData& other) {
     m_nBaseRail = other.m_nBaseRail;
     if (other.m_pOffset) {
         m_pOffset = new (std::nothrow) cRailOffset(*other.m_pOffset);
-        VANT_ASSERT(m_pOffset != nullptr, kAllocFailed);
+        VANT_ASSERT(m_pOffset != nullptr, kBuildFailed);
     }
 }
 
@@ -203,7 +203,7 @@ void cRailData::CreateLinks(s8 n) {
     VANT_ASSERT(n <= kRailLaneMax, kBadData);
     VANT_ASSERT(m_pLinks == nullptr, "既に実体があります");
     m_pLinks = new (std::nothrow) cRailLink[size_t(n)];
-    VANT_ASSERT(m_pLinks != nullptr, kAllocFailed);
+    VANT_ASSERT(m_pLinks != nullptr, kBuildFailed);
 }
 
 void cRailData::SetLink(s32 j, const cRailLink& link) {
@@ -224,7 +224,7 @@ void cRailData::SetOffset(const cRailOffset& offset) {
     }
     delete m_pOffset;
     m_pOffset = new (std::nothrow) cRailOffset(offset);
-    VANT_ASSERT(m_pOffset != nullptr, kAllocFailed);
+    VANT_ASSERT(m_pOffset != nullptr, kBuildFailed);
 }
 
 void cRailData::CreateObjects(s8 n) {
@@ -235,7 +235,7 @@ void cRailData::CreateObjects(s8 n) {
     VANT_ASSERT(m_pObjects == nullptr, "既にデータがあります");
     m_nObjectCount = n;
     m_pObjects = new (std::nothrow) cRailObjectData[size_t(n)];
-    VANT_ASSERT(m_pObjects != nullptr, kAllocFailed);
+    VANT_ASSERT(m_pObjects != nullptr, kBuildFailed);
 }
 
 void cRailData::SetObject(s32 j, const cRailObjectData* object) {
@@ -257,7 +257,7 @@ void cRailData::CreatePoints(s32 pointsPerLane, s32 linePointsPerLane) {
     }
     VANT_ASSERT(pointsPerLane <= 0xFF && linePointsPerLane >= 0 && linePointsPerLane <= 0xFF, kBadParameter);
     m_pPoints = new (std::nothrow) cRailPoints;
-    VANT_ASSERT(m_pPoints != nullptr, kAllocFailed);
+    VANT_ASSERT(m_pPoints != nullptr, kBuildFailed);
     m_pPoints->Create(u8(pointsPerLane), u8(m_nLaneCount), u8(linePointsPerLane));
     m_nLinePointCount = u8(linePointsPerLane);
 }

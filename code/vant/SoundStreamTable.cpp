@@ -8,7 +8,7 @@
 namespace {
 
 const char kSignature[8] = {'V', 'A', 'N', 'T', '_', 'S', 'S', 'T'};
-const char kBadFile[] = "ファイルが異常です";
+using Assert::kBadFile;
 
 }  // namespace
 

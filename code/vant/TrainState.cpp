@@ -7,7 +7,7 @@
 
 namespace {
 
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBadParameter;
 
 // The bounds of a train's speed factor.
 constexpr f32 kSpeedFactorMin = 0.5f;

@@ -10,7 +10,7 @@ const char kVoiceTableFile[] = "char_sel_vo_tbl.bin";
 
 namespace {
 
-const char kReadError[] = "ファイルが読み込めませんでした";
+using Assert::kReadError;
 
 // Releases the opened file however the read ends.
 class cTableFileHolder {

@@ -18,11 +18,11 @@ namespace {
 using Engine::Math::Matrix;
 using Engine::Math::Vector3D;
 
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBadParameter;
 const char kNoBoneIndex[] = "モデル内に存在しないインデックスです";
 const char kMatrixOverflow[] = "マトリクス数オーバー";
 const char kError[] = "エラー";
-constexpr f64 kHalfPi = 1.5707963705062866;
+constexpr f64 kBoneObjHalfPi = 1.5707963705062866;
 constexpr f32 kNearRange = 356.0f;
 
 bool IsZero(const Vector3D& v) { return v.LengthSq() <= 0.0f; }
@@ -526,11 +526,11 @@ void cBoneObj::GetChordAngles(Vector3D* outEnd, Vector3D* outAngles) {
     const Vector3D d = *outEnd - start;
     Vector3D angles(0.0f, 0.0f, 0.0f);
     if (d.x != 0.0f || d.z != 0.0f) {
-        angles.y = f32(kHalfPi - std::atan2(f64(d.z), f64(d.x)));
+        angles.y = f32(kBoneObjHalfPi - std::atan2(f64(d.z), f64(d.x)));
     }
     if (d.y != 0.0f || d.z != 0.0f) {
         const f64 h = std::cos(f64(angles.y)) * f64(d.z) + std::sin(f64(angles.y)) * f64(d.x);
-        angles.x = f32(kHalfPi - std::atan2(h, -f64(d.y)));
+        angles.x = f32(kBoneObjHalfPi - std::atan2(h, -f64(d.y)));
     }
     angles = angles / 6.2831855f * 360.0f;
     angles -= GetBendCorrection(m_vBend / 2.0f);
@@ -552,10 +552,10 @@ void cBoneObj::FacePoint(Vector3D target) {
     f64 yaw = 0.0;
     f64 pitch = 0.0;
     if (d.x != 0.0f || d.z != 0.0f) {
-        yaw = kHalfPi - std::atan2(f64(d.z), f64(d.x));
+        yaw = kBoneObjHalfPi - std::atan2(f64(d.z), f64(d.x));
     }
     if (d.y != 0.0f || d.z != 0.0f) {
-        pitch = kHalfPi - std::atan2(std::cos(yaw) * f64(d.z) + std::sin(yaw) * f64(d.x), -f64(d.y));
+        pitch = kBoneObjHalfPi - std::atan2(std::cos(yaw) * f64(d.z) + std::sin(yaw) * f64(d.x), -f64(d.y));
     }
     const f64 toUnits = 65536.0 / 6.2831854820251465;
     m_pActor->ResetTransform();

@@ -17,17 +17,17 @@ namespace {
 using Engine::Math::Matrix;
 using Engine::Math::Vector3D;
 
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBadParameter;
 const char kNoNull[] = "NULLが見つかりませんでした";
 constexpr s32 kJointNameLimit = 100;
 
-struct cBoneName {
+struct cBoneTag {
     char m_szText[16];
-    cBoneName(const char* format, s32 n) { std::snprintf(m_szText, sizeof m_szText, format, n); }
+    cBoneTag(const char* format, s32 n) { std::snprintf(m_szText, sizeof m_szText, format, n); }
     operator const char*() const { return m_szText; }
 };
 
-f32 FastDistance(const Vector3D& a, const Vector3D& b) { return FastSqrt((a - b).LengthSq()); }
+f32 FastBoneDistance(const Vector3D& a, const Vector3D& b) { return FastSqrt((a - b).LengthSq()); }
 
 s32 LaneCount(const cRailData* rail) { return std::max<s32>(0, rail->m_nLaneCount); }
 
@@ -172,8 +172,8 @@ bool cBoneObjMgr::StreamRails(s32 railCount, Vector3D camera) {
     for (s32 i = 0; i < railCount; ++i) {
         VANT_ASSERT(m_pRails != nullptr, "ルートデータがありません");
         const cRailData& rail = m_pRails[i];
-        const f32 start = FastDistance(rail.m_mtxStart.GetTranslation(), camera);
-        const f32 end = FastDistance(rail.m_mtxEnd.GetTranslation(), camera);
+        const f32 start = FastBoneDistance(rail.m_mtxStart.GetTranslation(), camera);
+        const f32 end = FastBoneDistance(rail.m_mtxEnd.GetTranslation(), camera);
         m_pDrawList->m_bChanged = false;
         if (start > kStreamRange && end > kStreamRange) {
             m_pDrawList->Remove(i);
@@ -228,7 +228,7 @@ void cBoneObjMgr::HangPieces(cBoneObj* obj, const cRailData* rail, s32 model) {
             for (s32 p = 0; p < spans; ++p) {
                 const s32 piece = l * spans + p;
                 obj->SetSubActorModel(piece, m_pScene, line);
-                obj->SetSubActorBones(piece, cBoneName("L%03d", l * 100 + p), cBoneName("L%03d", l * 100 + p + 1), 0);
+                obj->SetSubActorBones(piece, cBoneTag("L%03d", l * 100 + p), cBoneTag("L%03d", l * 100 + p + 1), 0);
             }
         }
     }
@@ -237,18 +237,18 @@ void cBoneObjMgr::HangPieces(cBoneObj* obj, const cRailData* rail, s32 model) {
         const s32 base = PoleIndex(obj, rail);
         if (spans > 1) {
             s32 joints = 0;
-            while (joints < kJointNameLimit && obj->GetActor()->FindBone(cBoneName("J%02d", joints)) >= 0) {
+            while (joints < kJointNameLimit && obj->GetActor()->FindBone(cBoneTag("J%02d", joints)) >= 0) {
                 ++joints;
             }
             const s32 step = (joints - 1) / spans;
             for (s32 p = 0; p < spans; ++p) {
                 obj->SetSubActorModel(base + p, m_pScene, pole);
-                obj->SetSubActorBones(base + p, cBoneName("J%02d", p * step), cBoneName("J%02d", p * step + step),
+                obj->SetSubActorBones(base + p, cBoneTag("J%02d", p * step), cBoneTag("J%02d", p * step + step),
                                       cBoneSubActor::kFlagLevel);
             }
         } else {
             obj->SetSubActorModel(base, m_pScene, pole);
-            obj->SetSubActorBones(base, "J00", cBoneName("J%02d", RequireModel(model)->m_nJointCount),
+            obj->SetSubActorBones(base, "J00", cBoneTag("J%02d", RequireModel(model)->m_nJointCount),
                                   cBoneSubActor::kFlagLevel);
         }
     }
@@ -306,21 +306,21 @@ void cBoneObjMgr::PlaceRailObject(cBoneObj* obj, const cRailData* rail, s32 j) {
     s32 data = 0;
     switch (kind) {
         case 0:
-            if (!obj->FindBoneMatrix(cBoneName("J%02d", object.m_nBone), &matrix)) VANT_FATAL("ボーンが見つかりませんでした");
+            if (!obj->FindBoneMatrix(cBoneTag("J%02d", object.m_nBone), &matrix)) VANT_FATAL("ボーンが見つかりませんでした");
             data = group;
             break;
         case 1:
-            if (!obj->FindBoneMatrix(cBoneName("N%02d", object.m_nBone), &matrix)) VANT_FATAL(kNoNull);
+            if (!obj->FindBoneMatrix(cBoneTag("N%02d", object.m_nBone), &matrix)) VANT_FATAL(kNoNull);
             data = object.m_nPattern >= 0 ? group : 0;
             break;
         case 2:
             VANT_ASSERT(rail->m_nPoleModel > 0, "架線柱がありません");
-            if (!obj->FindSubActorBoneMatrix(PoleIndex(obj, rail), cBoneName("N%02d", object.m_nBone), &matrix)) {
+            if (!obj->FindSubActorBoneMatrix(PoleIndex(obj, rail), cBoneTag("N%02d", object.m_nBone), &matrix)) {
                 VANT_FATAL(kNoNull);
             }
             break;
         case 6:
-            if (!obj->FindBoneMatrix(cBoneName("R%03d", object.m_nBone), &matrix)) VANT_FATAL(kNoNull);
+            if (!obj->FindBoneMatrix(cBoneTag("R%03d", object.m_nBone), &matrix)) VANT_FATAL(kNoNull);
             break;
         default:
             VANT_FATAL("作り込み中");

@@ -13,8 +13,8 @@
 
 namespace {
 
-const char kBuildFailed[] = "構築失敗";
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBuildFailed;
+using Assert::kBadParameter;
 
 enum : s32 {
     kParamNear = 0,

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBadParameter;
 const char kNoAnimeData[] = "アニメデータが作成できませんでした";
 
 enum : s16 {
@@ -33,7 +33,7 @@ enum : s16 {
     kCursorOutro = 6,
 };
 constexpr s32 kSecondPlayerStart = 6;
-constexpr f32 kFadeFrames = 30.0f;
+constexpr f32 kCharSelFadeFrames = 30.0f;
 
 cVoiceRandom g_SharedVoiceRandom;
 
@@ -205,7 +205,7 @@ cSceneView* cCharSel::GetView(s32 p) {
 
 void cCharSel::Start() {
     m_bCancelled = 0;
-    m_Fade.Set(kEaseLinear, 0.0f, 255.0f, kFadeFrames);
+    m_Fade.Set(kEaseLinear, 0.0f, 255.0f, kCharSelFadeFrames);
     // A restarted selection (versus, after the course was cancelled) begins with nobody decided,
     // no voice held and the first looks, as the first one did.
     for (s32 p = 0; p < kPlayerMax; ++p) {
@@ -293,7 +293,7 @@ bool cCharSel::IsDecideDone() {
 }
 
 void cCharSel::BeginOutro() {
-    m_Fade.Start(kEaseLinear, 0.0f, kFadeFrames);
+    m_Fade.Start(kEaseLinear, 0.0f, kCharSelFadeFrames);
     for (s32 p = 0; p < m_nPlayers; ++p) {
         m_pPanels[p].StartOutro();
         m_pCursors[p].Play(kAnimeCursor, kCursorOutro);

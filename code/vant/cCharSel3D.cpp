@@ -24,7 +24,7 @@ constexpr s16 kFirstShow[3] = {1, 2, 21};
 constexpr s16 kLaterShow[3] = {23, 24, 25};
 constexpr s16 kCarShow[3] = {26, 26, 27};
 
-const Vector3D kOrigin{0.0f, 0.0f, 0.0f};
+const Vector3D kCharSel3DOrigin{0.0f, 0.0f, 0.0f};
 const Vector3D kEye{9.0f, 4.0f, 29.0f};
 const Vector3D kTarget{3.5f, 4.0f, 19.0f};
 const Vector3D kLightOffset{80.0f, 140.0f, -80.0f};
@@ -63,7 +63,7 @@ void cCharSel::CreateViews(Engine::IRenderer* renderer) {
 
 void cCharSel::SpawnScenery() {
     cGameObjMgr* pool = RequirePool(m_pGameMgr);
-    for (s16 pattern : kSceneryPatterns) pool->Spawn(kPoolSlot, kAnimeScene, pattern, kOrigin);
+    for (s16 pattern : kSceneryPatterns) pool->Spawn(kPoolSlot, kAnimeScene, pattern, kCharSel3DOrigin);
 }
 
 void cCharSel::ShowPreview(s32 p, s32 c) {
@@ -74,14 +74,14 @@ void cCharSel::ShowPreview(s32 p, s32 c) {
     const s16 carAnime[2] = {kAnimePreviewA, kAnimePreviewB};
     for (s32 k = kObjA; k <= kObjB; ++k) {
         if (objects[k] < 0) {
-            objects[k] = pool->SpawnOnScreen(s8(p), kPoolSlot, carAnime[k], car, kOrigin);
+            objects[k] = pool->SpawnOnScreen(s8(p), kPoolSlot, carAnime[k], car, kCharSel3DOrigin);
         } else {
             pool->PlayObject(objects[k], carAnime[k], car);
         }
     }
     for (s32 k = kObjC; k <= kObjE; ++k) {
         if (objects[k] < 0) {
-            objects[k] = pool->SpawnOnScreen(s8(p), kPoolSlot, kAnimeScene, kFirstShow[k - kObjC], kOrigin);
+            objects[k] = pool->SpawnOnScreen(s8(p), kPoolSlot, kAnimeScene, kFirstShow[k - kObjC], kCharSel3DOrigin);
         } else {
             pool->PlayObject(objects[k], kAnimeScene, kLaterShow[k - kObjC]);
         }

@@ -7,8 +7,8 @@
 
 namespace {
 
-const char kBadIndex[] = "パラメーターが異常です";
-const char kTwice[] = "既に実体があります";
+const char kVoiceTblBadIndex[] = "パラメーターが異常です";
+const char kVoiceTblTwice[] = "既に実体があります";
 const char kNoMemory[] = "構築失敗";
 
 }  // namespace
@@ -36,7 +36,7 @@ bool cCharVoice::IsPlaying() { return m_pSound && m_pSound->IsPlaying(0) != 0; }
 // ---- cCharVoiceList ----
 
 void cCharVoiceList::Create(u8 n) {
-    VANT_ASSERT(m_pValues == nullptr, kTwice);
+    VANT_ASSERT(m_pValues == nullptr, kVoiceTblTwice);
     if (n == 0) {
         m_nCount = 0;
         return;
@@ -56,12 +56,12 @@ void cCharVoiceList::Release() {
 }
 
 s16 cCharVoiceList::GetAt(s32 k) const {
-    VANT_ASSERT(k >= 0 && k < m_nCount, kBadIndex);
+    VANT_ASSERT(k >= 0 && k < m_nCount, kVoiceTblBadIndex);
     return m_pValues[k];
 }
 
 void cCharVoiceList::SetAt(s32 k, s16 value) {
-    VANT_ASSERT(k >= 0 && k < m_nCount, kBadIndex);
+    VANT_ASSERT(k >= 0 && k < m_nCount, kVoiceTblBadIndex);
     m_pValues[k] = value;
 }
 
@@ -70,7 +70,7 @@ void cCharVoiceList::SetAt(s32 k, s16 value) {
 cCharVoiceEntry::cCharVoiceEntry() : m_nRef(-1), m_nSelectCount(0), m_pSelect(nullptr), m_nPairCount(0), m_pPairs(nullptr) {}
 
 void cCharVoiceEntry::CreateSelect(u8 n) {
-    VANT_ASSERT(m_pSelect == nullptr, kTwice);
+    VANT_ASSERT(m_pSelect == nullptr, kVoiceTblTwice);
     if (n == 0) {
         m_nSelectCount = 0;
         return;
@@ -81,12 +81,12 @@ void cCharVoiceEntry::CreateSelect(u8 n) {
 }
 
 cCharVoice* cCharVoiceEntry::GetSelectAt(s32 j) {
-    VANT_ASSERT(j >= 0 && j < m_nSelectCount, kBadIndex);
+    VANT_ASSERT(j >= 0 && j < m_nSelectCount, kVoiceTblBadIndex);
     return &m_pSelect[j];
 }
 
 void cCharVoiceEntry::CreatePairs(u8 n) {
-    VANT_ASSERT(m_pPairs == nullptr, kTwice);
+    VANT_ASSERT(m_pPairs == nullptr, kVoiceTblTwice);
     if (n == 0) {
         m_nPairCount = 0;
         return;
@@ -97,7 +97,7 @@ void cCharVoiceEntry::CreatePairs(u8 n) {
 }
 
 cCharVoiceList* cCharVoiceEntry::GetPair(s32 j) {
-    VANT_ASSERT(j >= 0 && j < m_nPairCount, kBadIndex);
+    VANT_ASSERT(j >= 0 && j < m_nPairCount, kVoiceTblBadIndex);
     return &m_pPairs[j];
 }
 
@@ -115,7 +115,7 @@ void cCharVoiceEntry::Release() {
 // ---- cCharVoiceTbl ----
 
 void cCharVoiceTbl::Create(u8 n) {
-    VANT_ASSERT(m_pEntries == nullptr, kTwice);
+    VANT_ASSERT(m_pEntries == nullptr, kVoiceTblTwice);
     if (n == 0) {
         m_nCount = 0;
         return;
@@ -135,7 +135,7 @@ void cCharVoiceTbl::Release() {
 }
 
 cCharVoiceEntry* cCharVoiceTbl::GetEntry(s32 i) {
-    VANT_ASSERT(i >= 0 && i < m_nCount, kBadIndex);
+    VANT_ASSERT(i >= 0 && i < m_nCount, kVoiceTblBadIndex);
     return &m_pEntries[i];
 }
 

@@ -18,7 +18,7 @@ using Engine::Math::Vector3D;
 
 namespace {
 
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBadParameter;
 
 // Corners of a station's and a trigger's box around its placement.
 const Vector3D kBoxMin(-200.0f, -100.0f, 0.0f);

@@ -7,14 +7,14 @@
 namespace {
 
 constexpr f32 kPi = 3.14159274f;
-constexpr f32 kTwoPi = 6.28318548f;
-constexpr f32 kHalfPi = 1.57079637f;
+constexpr f32 kFlareTwoPi = 6.28318548f;
+constexpr f32 kFlareHalfPi = 1.57079637f;
 constexpr f32 kThreeHalfPi = 4.71238899f;
 constexpr f32 kReach = 512.0f;
 constexpr f32 kFadeBand = 100.0f;
 
 // The light faces the camera: its yaw is turned half round against the camera's.
-bool IsFacing(f32 d) { return (d >= kHalfPi && d <= kThreeHalfPi) || (d >= -kThreeHalfPi && d <= -kHalfPi); }
+bool IsFacing(f32 d) { return (d >= kFlareHalfPi && d <= kThreeHalfPi) || (d >= -kThreeHalfPi && d <= -kFlareHalfPi); }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void cFlareData::Draw(const Engine::Math::Vector3D& eye, const Engine::Math::Vec
                       const Engine::Math::Vector3D& light, const Engine::Math::Vector3D& lightAngles,
                       Engine::IRenderer* renderer, Engine::IWorldScene* scene) const {
     const f32 yaw = cameraAngles.y;
-    const f32 lift = yaw < 0.0f ? kTwoPi : 0.0f;
+    const f32 lift = yaw < 0.0f ? kFlareTwoPi : 0.0f;
     const f32 d = lightAngles.y - (yaw + lift);
     if (!IsFacing(d)) return;
 
@@ -44,10 +44,10 @@ void cFlareData::Draw(const Engine::Math::Vector3D& eye, const Engine::Math::Vec
     f32 bearing = 0.0f;
     if (v.x != 0.0f || v.z != 0.0f) {
         f32 b = std::atan2(v.z, v.x);
-        if (b > 3.0f) b -= kTwoPi;
-        bearing = kHalfPi - b;
+        if (b > 3.0f) b -= kFlareTwoPi;
+        bearing = kFlareHalfPi - b;
     }
-    if (bearing < yaw - kHalfPi || bearing > yaw + kHalfPi) return;
+    if (bearing < yaw - kFlareHalfPi || bearing > yaw + kFlareHalfPi) return;
 
     f32 y = 0.0f;
     if (d > -kThreeHalfPi && d <= 0.0f) {
@@ -57,9 +57,9 @@ void cFlareData::Draw(const Engine::Math::Vector3D& eye, const Engine::Math::Vec
     } else {
         return;
     }
-    if (y >= kHalfPi || y <= -kHalfPi) return;
+    if (y >= kFlareHalfPi || y <= -kFlareHalfPi) return;
 
-    f32 k = 1.0f - std::fabs(y) / kHalfPi;
+    f32 k = 1.0f - std::fabs(y) / kFlareHalfPi;
     k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);
     k *= fade;
     const f32 s = (m_Range / dist) * m_Size * 2.0f * k;

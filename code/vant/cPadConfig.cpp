@@ -23,7 +23,7 @@ constexpr f32 kEndX = 700.0f;
 constexpr f32 kEndY = 10.0f;
 constexpr f32 kEndWidth = 90.0f;
 constexpr f32 kMoveFrames = 10.0f;
-constexpr f32 kFadeFrames = 30.0f;
+constexpr f32 kPadConfigFadeFrames = 30.0f;
 constexpr f32 kTextX[cPadConfig::kPlayerCount] = {5.0f, 210.0f};
 constexpr s32 kPictureWidth = 800;
 constexpr s32 kPictureHeight = 480;
@@ -90,14 +90,14 @@ void cPadConfig::Release() {
 
 void cPadConfig::Open() {
     VANT_ASSERT(m_nState != kStateOpen, "エラー");
-    m_Fade.Start(kEaseLinear, 1.0f, kFadeFrames);
+    m_Fade.Start(kEaseLinear, 1.0f, kPadConfigFadeFrames);
     m_nState = kStateOpen;
     Redraw();
 }
 
 void cPadConfig::Close() {
     VANT_ASSERT(m_nState != kStateClosing, "エラー");
-    m_Fade.Start(kEaseLinear, 0.0f, kFadeFrames);
+    m_Fade.Start(kEaseLinear, 0.0f, kPadConfigFadeFrames);
     m_nState = kStateClosing;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // The player whose pad works the menu, and the buttons it answers (pushed this frame).
 constexpr s32 kMenuPlayer = 0;
-constexpr u32 kDecideButton = kPadAction0;        // action 0
+constexpr u32 kPauseMenuDecideButton = kPadAction0;        // action 0
 constexpr u32 kCancelButton = kPadAction0 << 1;   // action 1
 
 }  // namespace
@@ -76,7 +76,7 @@ void cPauseMenu::Update(f32 step) {
 // The first button pushed this frame that the menu answers, in this order of precedence.
 void cPauseMenu::Select() {
     const u32 pushed = cGlobalAccess::GetButtonBits(Engine::kStatePushed, kMenuPlayer);
-    if (pushed & kDecideButton) {
+    if (pushed & kPauseMenuDecideButton) {
         Decide();
     } else if (pushed & kCancelButton) {
         Cancel();

@@ -15,9 +15,9 @@
 
 namespace {
 
-const char kBadParameter[] = "パラメーターが異常です";
-const char kExists[] = "既に実体があります";
-const char kBuildFailed[] = "構築失敗";
+using Assert::kBadParameter;
+const char kReplayExists[] = "既に実体があります";
+using Assert::kBuildFailed;
 const char kNullPointer[] = "ポインタがNULLです";
 
 bool SameMasks(const cInputRecord& a, u32 pushed, u32 held, u32 released) {
@@ -57,7 +57,7 @@ cReplayData::cReplayData()
     : m_nTrainCount(0), m_pLastEvents(nullptr), m_fClock(0.0f), m_nCursor(0), m_nLoadedCount(0) {}
 
 void cReplayData::Create(s32 capacity, u8 trainCount) {
-    VANT_ASSERT(m_pLastEvents == nullptr && m_Events.GetCapacity() == 0, kExists);
+    VANT_ASSERT(m_pLastEvents == nullptr && m_Events.GetCapacity() == 0, kReplayExists);
     VANT_ASSERT(capacity >= 0 && trainCount <= kReplayTrainMax, kBadParameter);
     VANT_ASSERT(m_Events.Reserve(capacity), kBuildFailed);
     m_nTrainCount = s8(trainCount);
@@ -96,7 +96,7 @@ cReplay::cReplay(cVant_Mgr* manager)
       m_nSnapshotCount(0), m_pSnapshots(nullptr) {}
 
 void cReplay::Create(s32 capacity, u8 trainCount, s32 snapshots) {
-    VANT_ASSERT(m_pData == nullptr, kExists);
+    VANT_ASSERT(m_pData == nullptr, kReplayExists);
     m_pData = new (std::nothrow) cReplayData;
     VANT_ASSERT(m_pData != nullptr, kBuildFailed);
     m_pData->Create(capacity, trainCount);
@@ -414,7 +414,7 @@ bool cReplay::TakeEvents(cReplayFile* file) {
 // ---- snapshots ----
 
 void cReplay::CreateSnapshots(s32 count) {
-    VANT_ASSERT(m_pSnapshots == nullptr, kExists);
+    VANT_ASSERT(m_pSnapshots == nullptr, kReplayExists);
     if (count <= 0) {
         return;
     }

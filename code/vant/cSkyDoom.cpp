@@ -7,7 +7,7 @@
 
 namespace {
 
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBadParameter;
 
 }  // namespace
 

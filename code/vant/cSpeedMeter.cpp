@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr f32 kScreenWidth = 1280.0f;
+constexpr f32 kMeterScreenWidth = 1280.0f;
 constexpr f32 kBandHeight = 360.0f;  // a screen's band: the lower screen of two starts here
 constexpr f32 kFaceMargin = 10.0f;   // the face's right edge stays this far from the screen's
 constexpr f32 kFaceTop = 310.0f;
@@ -34,7 +34,7 @@ constexpr f32 kLampX = 83.0f;
 constexpr f32 kLampY = 375.0f;
 const Rect2D<f32> kTiltIcon(82.0f, 263.0f, 73.0f, 73.0f);
 
-const cArgbColor kWhite(255, 255, 255, 255);
+const cArgbColor kMeterWhite(255, 255, 255, 255);
 const cPointF kNoCentre(0.0f, 0.0f);
 
 }  // namespace
@@ -114,31 +114,31 @@ void cSpeedMeter::Draw(s32 screen) {
 void cSpeedMeter::DrawMeterFace(Engine::ITexture* face, f32 oy, f32 extra) {
     const cPointI size = face->GetImageSize();
     const f32 w = f32(size.x), h = f32(size.y);
-    const Rect2D<f32> dst(kScreenWidth - w - kFaceMargin + extra, oy + kFaceTop * m_fScale, w * m_fScale, h * m_fScale);
-    m_pRenderer->DrawSprite(dst, kWhite, Rect2D<f32>(0.0f, 0.0f, w, h), face, 0, kNoCentre);
+    const Rect2D<f32> dst(kMeterScreenWidth - w - kFaceMargin + extra, oy + kFaceTop * m_fScale, w * m_fScale, h * m_fScale);
+    m_pRenderer->DrawSprite(dst, kMeterWhite, Rect2D<f32>(0.0f, 0.0f, w, h), face, 0, kNoCentre);
 }
 
 // The needle stands on the face's middle and turns about its pivot.
 void cSpeedMeter::DrawNeedle(Engine::ITexture* face, Engine::ITexture* needle, f32 oy, f32 extra) {
     const cPointI faceSize = face->GetImageSize();
     const cPointI size = needle->GetImageSize();
-    const f32 x = kScreenWidth - f32(faceSize.x) - kFaceMargin + f32((faceSize.x - size.x) / 2) * m_fScale + extra;
+    const f32 x = kMeterScreenWidth - f32(faceSize.x) - kFaceMargin + f32((faceSize.x - size.x) / 2) * m_fScale + extra;
     const f32 y = oy + (f32(faceSize.y / 2) + kNeedleFoot - f32(size.y)) * m_fScale;
     const Rect2D<f32> dst(x, y, f32(size.x) * m_fScale, f32(size.y) * m_fScale);
     const Rect2D<f32> src(0.0f, 0.0f, f32(size.x), f32(size.y));
     const cPointF pivot(0.0f, kNeedlePivot * m_fScale);
-    m_pRenderer->DrawSprite(dst, kWhite, src, needle, NeedleAngle(m_fShownSpeed), pivot);
+    m_pRenderer->DrawSprite(dst, kMeterWhite, src, needle, NeedleAngle(m_fShownSpeed), pivot);
 }
 
 // The panel keeps its full size on both screens.
 void cSpeedMeter::DrawNotchPanel(Engine::ITexture* sheet, f32 bx, f32 by) {
     const Rect2D<f32> panel(bx, by, m_PanelRect.w, m_PanelRect.h);
-    m_pRenderer->DrawSprite(panel, kWhite, m_PanelRect, sheet, 0, kNoCentre);
+    m_pRenderer->DrawSprite(panel, kMeterWhite, m_PanelRect, sheet, 0, kNoCentre);
 
     // The power gauge fills upward, one block per notch.
     const f32 power = f32(kGaugeStep * s32(m_pTrainState->m_Notch));
     const Rect2D<f32> powerFill(kPowerFillX, kPowerFillBottom - power, kFillWidth, power);
-    m_pRenderer->DrawSprite(Rect2D<f32>(bx + 85.0f, by + 77.0f - power, kFillWidth, power), kWhite, powerFill, sheet,
+    m_pRenderer->DrawSprite(Rect2D<f32>(bx + 85.0f, by + 77.0f - power, kFillWidth, power), kMeterWhite, powerFill, sheet,
                             0, kNoCentre);
 
     // The brake gauge fills downward; the emergency notch shows the whole fill.
@@ -146,7 +146,7 @@ void cSpeedMeter::DrawNotchPanel(Engine::ITexture* sheet, f32 bx, f32 by) {
     const s32 h = brake >= kEmergencyNotch ? kEmergencyGauge : kGaugeStep * brake;
     if (h > 0) {
         const Rect2D<f32> brakeFill(kBrakeFillX, kBrakeFillTop, kFillWidth, f32(h));
-        m_pRenderer->DrawSprite(Rect2D<f32>(bx + 2.0f, by + 101.0f, kFillWidth, f32(h)), kWhite, brakeFill, sheet, 0,
+        m_pRenderer->DrawSprite(Rect2D<f32>(bx + 2.0f, by + 101.0f, kFillWidth, f32(h)), kMeterWhite, brakeFill, sheet, 0,
                                 kNoCentre);
     }
 
@@ -156,7 +156,7 @@ void cSpeedMeter::DrawNotchPanel(Engine::ITexture* sheet, f32 bx, f32 by) {
     if (v > bottom) v = bottom;
     if (v < 0.0f) v = 0.0f;
     const Rect2D<f32> label(0.0f, v, kLabelWidth, f32(kLabelHeight));
-    m_pRenderer->DrawSprite(Rect2D<f32>(bx + 42.0f, by + 77.0f, kLabelWidth, f32(kLabelHeight)), kWhite, label, sheet,
+    m_pRenderer->DrawSprite(Rect2D<f32>(bx + 42.0f, by + 77.0f, kLabelWidth, f32(kLabelHeight)), kMeterWhite, label, sheet,
                             0, kNoCentre);
 }
 
@@ -199,5 +199,5 @@ cArgbColor cSpeedMeter::LampColor(const cCarState* car, f32* shakeX, f32* shakeY
 void cSpeedMeter::DrawTiltIcon(Engine::ITexture* sheet, s32 screen) {
     const s32 angle = s32((m_pTrainState->m_SpeedFactor - 1.0f) * kTiltFactor);
     const Rect2D<f32> dst(kPanelMargin, f32(screen) * kBandHeight + kPanelMargin, kTiltIcon.w, kTiltIcon.h);
-    m_pRenderer->DrawSprite(dst, kWhite, kTiltIcon, sheet, angle, kNoCentre);
+    m_pRenderer->DrawSprite(dst, kMeterWhite, kTiltIcon, sheet, angle, kNoCentre);
 }

@@ -8,9 +8,9 @@
 
 namespace {
 
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBadParameter;
 const char kBadSound[] = "ＳＥ番号が異常です。ストリームでは？";
-const char kBuildFailed[] = "構築失敗";
+using Assert::kBuildFailed;
 
 // The crossing bell dies away over this many frames once the train has left the crossing.
 constexpr f32 kCrossingFadeTime = 120.0f;

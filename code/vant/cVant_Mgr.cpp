@@ -24,7 +24,7 @@ constexpr s32 kPlayModeMax = 2;
 constexpr f32 kSlowMotionReturn = 30.0f;
 constexpr f32 kFramesPerSecond = 60.0f;
 
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBadParameter;
 
 bool IsTrain(s32 train) { return train >= 0 && train < cVant_Mgr::kTrainMax; }
 

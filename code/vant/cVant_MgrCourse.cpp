@@ -18,10 +18,10 @@
 
 namespace {
 
-const char kReadError[] = "ファイルが読み込めませんでした";
-const char kTextTooLong[] = "文字数オーバー";
-const char kBadData[] = "データが異常です";
-const char kSignature[] = "VANT_MAP_VER";
+using Assert::kReadError;
+const char kCourseTextTooLong[] = "文字数オーバー";
+using Assert::kBadData;
+const char kCourseSignature[] = "VANT_MAP_VER";
 constexpr s32 kHeaderSize = 16;
 constexpr s32 kSignatureSize = 12;
 constexpr s32 kTextBufferSize = kCourseTextMax + 1;
@@ -74,7 +74,7 @@ public:
     u8 Text(char* buffer, s32 size) {
         std::memset(buffer, 0, size_t(size));
         const u8 length = U8();
-        VANT_ASSERT(length < size, kTextTooLong);
+        VANT_ASSERT(length < size, kCourseTextTooLong);
         Bytes(buffer, length);
         return length;
     }
@@ -154,7 +154,7 @@ void cVant_Mgr::LoadCourse() {
 
     char header[kHeaderSize] = {};
     cCourseCursor(guard.m_pReader, m_nMapNo).Bytes(header, kHeaderSize);
-    VANT_ASSERT(std::memcmp(header, kSignature, kSignatureSize) == 0, "古いマップです");
+    VANT_ASSERT(std::memcmp(header, kCourseSignature, kSignatureSize) == 0, "古いマップです");
     const u8 version = std::memcmp(header + kSignatureSize, "0101", 4) == 0 ? 101 : 1;
     ReadCourseSections(guard.m_pReader, version);
 }
@@ -196,7 +196,7 @@ void cVant_Mgr::ReadCourseModels(Engine::IFileReader* reader) {
         cMapModelData* model = map->GetModel(i);
         model->Clear();
         const u8 length = in.U8();
-        VANT_ASSERT(length <= kCourseModelNameMax, kTextTooLong);
+        VANT_ASSERT(length <= kCourseModelNameMax, kCourseTextTooLong);
         in.Bytes(model->m_szName, length);
         // A model that does not load stays null; the first section that uses it names it.
         model->m_pModel = LoadCourseModel(model->m_szName);

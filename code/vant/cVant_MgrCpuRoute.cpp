@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr u32 kLoaderPollMs = 10;
+constexpr u32 kCpuRouteLoaderPollMs = 10;
 
 // Holds a reference on the file access and closes the opened file however the read ends.
 class cRouteFiles {
@@ -43,7 +43,7 @@ void cVant_Mgr::LoadCpuRoute(s32 train) {
     // The loader thread sets the shared current folder before each of its loads.
     CResourceManager* loader = app->GetResourceManager();
     while (loader && loader->IsBusy()) {
-        Sleep(kLoaderPollMs);
+        Sleep(kCpuRouteLoaderPollMs);
     }
     char name[kCpuRouteNameSize];
     FormatCpuRouteName(name, m_nMapNo, train);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kBadParameter[] = "パラメーターが異常です";
+using Assert::kBadParameter;
 
 constexpr f32 kCoastLoss = 0.00001f;         // speed lost per time unit while coasting
 constexpr f32 kStrongBrakeAfter = 30.0f;     // continuous service braking switches to the strong rate
@@ -23,7 +23,7 @@ constexpr s32 kCompressorStream = 1;
 constexpr f32 kCompressorStartPressure = 3.0f;
 
 // The rail under car 0's front bogie; negative while the head car stands on none.
-s32 HeadRail(cTrainState* state) { return state->GetCarState(0)->m_Track[0].m_Bogie[0].m_FrontRailPos.m_nRail; }
+s32 LeadBogieRail(cTrainState* state) { return state->GetCarState(0)->m_Track[0].m_Bogie[0].m_FrontRailPos.m_nRail; }
 
 // The head car's position, where the brake sounds play.
 Engine::Math::Vector3D HeadPosition(cTrainState* state) { return state->GetCarRailPos(0)->m_Position; }
@@ -105,7 +105,7 @@ void cVant_Mgr::PowerStep(s32 train, f32 dt) {
 // there; one that reaches 0 while derailed stops for good. On a heavy-brake rail the drag counts
 // twice; a fast rail raises the floor to 1.5 times its speed.
 void cVant_Mgr::ApplyDerailDrag(cTrainState* state, cFormationInfo* info, f32 dt) {
-    const s32 rail = HeadRail(state);
+    const s32 rail = LeadBogieRail(state);
     const u32 railFlags = rail >= 0 ? RequireMapData()->GetRail(rail)->m_nFlags : 0;
     const f32 k = (railFlags & kRailHeavyBrake) ? 2.0f : 1.0f;
     const f32 before = state->m_Speed;

@@ -80,13 +80,13 @@ void cVant_Mgr::UpdateTrainSE(f32 dt) { RequireTrainSE()->Update(dt); }
 
 namespace {
 
-const char kModelFolder[] = "Vant/Model";
-const char kImageFolder[] = "Vant/Img";
-const char kSoundFolder[] = "Vant/SE";
+const char kRaceModelFolder[] = "Vant/Model";
+const char kRaceImageFolder[] = "Vant/Img";
+const char kRaceSoundFolder[] = "Vant/SE";
 const char kMusicFolder[] = "Vant/BGM";
 const char kFontFolder[] = "Font";
 const char kStationFont[] = "StationFont2-48.sff";
-constexpr u32 kLoaderPollMs = 10;
+constexpr u32 kRaceLoaderPollMs = 10;
 
 // Every request of the race uses the same render setting.
 cRenderParam RaceRenderParam() { return cRenderParam(); }
@@ -94,15 +94,15 @@ cRenderParam RaceRenderParam() { return cRenderParam(); }
 CResourceManager* Loader() { return cGlobalAccess::GetApp()->GetResourceManager(); }
 
 void PushModel(const char* file, Engine::IModelData** slot) {
-    Loader()->Push(new cResRequest(kModelFolder, file, RaceRenderParam(), slot));
+    Loader()->Push(new cResRequest(kRaceModelFolder, file, RaceRenderParam(), slot));
 }
 
 void PushImage(const char* file, Engine::ITexture** slot) {
-    Loader()->Push(new cResRequest(kImageFolder, file, RaceRenderParam(), slot));
+    Loader()->Push(new cResRequest(kRaceImageFolder, file, RaceRenderParam(), slot));
 }
 
 void PushStream(const char* file, Engine::IAudioStream** slot) {
-    Loader()->Push(new cResRequest(kSoundFolder, file, RaceRenderParam(), slot));
+    Loader()->Push(new cResRequest(kRaceSoundFolder, file, RaceRenderParam(), slot));
 }
 
 // A name of the formation record that may be missing; the request is made regardless and a
@@ -191,7 +191,7 @@ void cVant_Mgr::RequestRaceSounds(CResourceManager* loader) {
     const char* music = (m_pMapData && m_pMapData->m_pBgmName) ? m_pMapData->m_pBgmName : "";
     loader->Push(new cResRequest(kMusicFolder, music, RaceRenderParam(), GetBgmSlot()));
     for (s32 k = 0; k < kRaceSoundSlots; ++k) {
-        loader->Push(new cResRequest(kSoundFolder, kRaceSounds[k], RaceRenderParam(),
+        loader->Push(new cResRequest(kRaceSoundFolder, kRaceSounds[k], RaceRenderParam(),
                                      GetSoundSlot(kFirstRaceSoundSlot + k), m_nTrainCount));
     }
 }
@@ -202,7 +202,7 @@ void cVant_Mgr::WaitLoaderIdle() {
     CApplication* app = cGlobalAccess::GetApp();
     CResourceManager* loader = app ? app->GetResourceManager() : nullptr;
     while (loader && loader->IsBusy()) {
-        Sleep(kLoaderPollMs);
+        Sleep(kRaceLoaderPollMs);
     }
 }
 

@@ -16,10 +16,10 @@ const char kPadFile[] = "Pad.dat";
 const char kSystemSignature[] = "VANT_SYS";
 
 constexpr s32 kPathSize = 260;
-constexpr s32 kSignatureSize = 10;
+constexpr s32 kSaveSignatureSize = 10;
 constexpr s32 kSignatureLength = 8;
 constexpr s32 kReservedWords = 8;
-constexpr s32 kSystemFileSize = kSignatureSize + 4 * 4 + kReservedWords * 4;
+constexpr s32 kSystemFileSize = kSaveSignatureSize + 4 * 4 + kReservedWords * 4;
 constexpr s32 kPadFileSize = cKeyConfig::kEntryCount * 4;
 
 void PutU32(u8* out, u32 v) {
@@ -51,9 +51,9 @@ void ReadWords(std::FILE* file, u32* const* words, s32 count) {
 // True for a file that ends inside the signature field and whose bytes are the field's first
 // bytes: the new form cut short, which must not be read as the older form's sets.
 bool IsCutSignature(const char* field, std::size_t got) {
-    char expected[kSignatureSize] = {};
+    char expected[kSaveSignatureSize] = {};
     std::memcpy(expected, kSystemSignature, kSignatureLength);
-    return got > 0 && got < std::size_t(kSignatureSize) && std::memcmp(field, expected, got) == 0;
+    return got > 0 && got < std::size_t(kSaveSignatureSize) && std::memcmp(field, expected, got) == 0;
 }
 
 bool WriteWhole(const char* path, const u8* bytes, std::size_t size) {
@@ -91,10 +91,10 @@ void cVant_Mgr::SaveSystem() {
     }
     u8 bytes[kSystemFileSize] = {};
     std::memcpy(bytes, kSystemSignature, kSignatureLength);
-    PutU32(bytes + kSignatureSize + 0, m_SystemData.m_nChars);
-    PutU32(bytes + kSignatureSize + 4, m_SystemData.m_nStories);
-    PutU32(bytes + kSignatureSize + 8, m_SystemData.m_nModes);
-    PutU32(bytes + kSignatureSize + 12, m_SystemData.m_nCourses);
+    PutU32(bytes + kSaveSignatureSize + 0, m_SystemData.m_nChars);
+    PutU32(bytes + kSaveSignatureSize + 4, m_SystemData.m_nStories);
+    PutU32(bytes + kSaveSignatureSize + 8, m_SystemData.m_nModes);
+    PutU32(bytes + kSaveSignatureSize + 12, m_SystemData.m_nCourses);
     if (!WriteWhole(path, bytes, sizeof bytes)) {
         ReportSaveError(kSystemFile);
     }
@@ -112,7 +112,7 @@ void cVant_Mgr::LoadSystem() {
         SaveSystem();
         return;
     }
-    char signature[kSignatureSize] = {};
+    char signature[kSaveSignatureSize] = {};
     std::fseek(file, 0, SEEK_SET);
     const std::size_t got = std::fread(signature, 1, sizeof signature, file);
     if (IsCutSignature(signature, got)) {

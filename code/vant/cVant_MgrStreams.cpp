@@ -10,7 +10,7 @@
 namespace {
 
 const char kStreamFolder[] = "Vant/SE";
-const char kNotFound[] = "ファイルが読み込めませんでした";
+const char kStreamsNotFound[] = "ファイルが読み込めませんでした";
 
 // Releases the opened table however the read ends.
 class cOpenedTable {
@@ -53,7 +53,7 @@ void cVant_Mgr::LoadTrainStreams() {
             char buffer[32];
             const char* name = StreamTableName(info, k, buffer, sizeof buffer);
             // A formation without a compressor table opens nothing, like a missing file.
-            VANT_ASSERT(name != nullptr, kNotFound);
+            VANT_ASSERT(name != nullptr, kStreamsNotFound);
             cOpenedTable file(files->OpenFile(name));
             VANT_ASSERT_FILE(file.Get() != nullptr, kStreamFolder, name);
             ReadTrainStreamFile(t, k, file.Get());

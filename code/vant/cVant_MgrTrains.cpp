@@ -12,13 +12,13 @@
 
 namespace {
 
-const char kExists[] = "既に実体があります";
-const char kBuildFailed[] = "構築失敗";
+const char kTrainsExists[] = "既に実体があります";
+using Assert::kBuildFailed;
 
 }  // namespace
 
 void cVant_Mgr::CreateTrainStates() {
-    VANT_ASSERT(m_pTrainState == nullptr, kExists);
+    VANT_ASSERT(m_pTrainState == nullptr, kTrainsExists);
     m_pTrainState = new (std::nothrow) cTrainState[std::size_t(m_nTrainCount)];
     VANT_ASSERT(m_pTrainState != nullptr, kBuildFailed);
     for (s32 i = 0; i < m_nTrainCount; ++i) {
@@ -28,19 +28,19 @@ void cVant_Mgr::CreateTrainStates() {
 }
 
 void cVant_Mgr::CreateCpuRouteMgr() {
-    VANT_ASSERT(m_pCpuTrain == nullptr, kExists);
+    VANT_ASSERT(m_pCpuTrain == nullptr, kTrainsExists);
     m_pCpuTrain = new (std::nothrow) cCPUTrain(this);
     VANT_ASSERT(m_pCpuTrain != nullptr, kBuildFailed);
 }
 
 void cVant_Mgr::CreatePlayerInput() {
-    VANT_ASSERT(m_pPlayerInput == nullptr, kExists);
+    VANT_ASSERT(m_pPlayerInput == nullptr, kTrainsExists);
     m_pPlayerInput = new (std::nothrow) cPlayerInput(m_pGlobalAccess, this);
     VANT_ASSERT(m_pPlayerInput != nullptr, kBuildFailed);
 }
 
 void cVant_Mgr::CreateTrainSoundMgr() {
-    VANT_ASSERT(m_pTrainSE == nullptr, kExists);
+    VANT_ASSERT(m_pTrainSE == nullptr, kTrainsExists);
     m_pTrainSE = new (std::nothrow) cTrainSE(this);
     VANT_ASSERT(m_pTrainSE != nullptr, kBuildFailed);
 }

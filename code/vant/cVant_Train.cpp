@@ -15,8 +15,8 @@
 
 namespace {
 
-const char kBadParameter[] = "パラメーターが異常です";
-const char kBuildFailed[] = "構築失敗";
+using Assert::kBadParameter;
+using Assert::kBuildFailed;
 
 enum : s32 { kCarKindHead = 0, kCarKindMiddle = 1, kCarKindTail = 2 };
 

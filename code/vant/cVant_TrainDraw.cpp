@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr f32 kPi = 3.14159274f;
+constexpr f32 kDrawPi = 3.14159274f;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ void cVant_Train::DrawHeadLightFlares(cScene3D* scene, Engine::Math::Vector3D ca
     if (!m_pHeadLights) return;
     const cCarState* head = GetCar(0)->GetState();
     // The lights turn with half the body's track-change yaw.
-    const f32 turn = head->m_TurnYaw.GetValue() * 0.5f / 180.0f * kPi;
+    const f32 turn = head->m_TurnYaw.GetValue() * 0.5f / 180.0f * kDrawPi;
     const Engine::Math::Vector3D angles = head->m_Track[0].m_Angles + Engine::Math::Vector3D(turn, turn, turn);
     Engine::IWorldScene* world = scene->GetScene();
     for (s32 i = 0; i < m_pInfo->m_HeadLightCount; ++i) {
@@ -52,7 +52,7 @@ void cVant_Train::DrawTailLampFlares(cScene3D* scene, Engine::Math::Vector3D cam
     if (!m_pTailLamps) return;
     // The lamps face backwards.
     const Engine::Math::Vector3D angles =
-        GetCar(m_nCarCount - 1)->GetState()->m_Track[0].m_Angles + Engine::Math::Vector3D(kPi, kPi, kPi);
+        GetCar(m_nCarCount - 1)->GetState()->m_Track[0].m_Angles + Engine::Math::Vector3D(kDrawPi, kDrawPi, kDrawPi);
     Engine::IWorldScene* world = scene->GetScene();
     for (s32 i = 0; i < m_pInfo->m_TailLampCount; ++i) {
         m_pTailLamps[i].Draw(cameraPosition, cameraAngles, GetTailLampMatrix(i).GetTranslation(), angles, renderer,

@@ -8,8 +8,8 @@ namespace comic {
 
 namespace {
 
-constexpr char kSignature[] = "VANT_COMICSCRIPT";
-constexpr std::size_t kSignatureSize = 16;
+constexpr char kComicSignature[] = "VANT_COMICSCRIPT";
+constexpr std::size_t kComicSignatureSize = 16;
 
 class Writer {
 public:
@@ -78,7 +78,7 @@ private:
 
 std::vector<std::uint8_t> EncodeScript(const Script& script) {
     Writer out;
-    out.Bytes(kSignature, kSignatureSize);
+    out.Bytes(kComicSignature, kComicSignatureSize);
     out.U8(script.header);
     out.Count(script.textures.size(), "textures");
     for (const std::string& name : script.textures) out.Name(name);
@@ -115,7 +115,7 @@ std::vector<std::uint8_t> EncodeScript(const Script& script) {
 
 Script DecodeScript(const std::vector<std::uint8_t>& bytes) {
     Reader in(bytes);
-    if (std::memcmp(in.Take(kSignatureSize), kSignature, kSignatureSize) != 0) {
+    if (std::memcmp(in.Take(kComicSignatureSize), kComicSignature, kComicSignatureSize) != 0) {
         throw FormatError("the file does not start with VANT_COMICSCRIPT");
     }
     Script script;

@@ -10,8 +10,8 @@ namespace comic {
 
 namespace {
 
-constexpr char kSignature[] = "VANT_FVT";
-constexpr std::size_t kSignatureSize = 8;
+constexpr char kCutInSignature[] = "VANT_FVT";
+constexpr std::size_t kCutInSignatureSize = 8;
 constexpr std::size_t kTextMax = 2047;
 
 bool Digits(std::string_view text, std::size_t at, std::size_t count) {
@@ -110,7 +110,7 @@ std::string FvtFileName(std::int32_t id) {
 }
 
 std::vector<std::uint8_t> EncodeFvt(const CutIn& cutIn) {
-    std::vector<std::uint8_t> out(kSignature, kSignature + kSignatureSize);
+    std::vector<std::uint8_t> out(kCutInSignature, kCutInSignature + kCutInSignatureSize);
     PutS16(out, cutIn.face);
     out.push_back(cutIn.kind);
     PutS16(out, cutIn.voice);
@@ -127,8 +127,8 @@ std::vector<std::uint8_t> EncodeFvt(const CutIn& cutIn) {
 }
 
 CutIn DecodeFvt(std::int32_t id, const std::vector<std::uint8_t>& bytes) {
-    constexpr std::size_t kFixed = kSignatureSize + 7;
-    if (bytes.size() < kSignatureSize || std::memcmp(bytes.data(), kSignature, kSignatureSize) != 0) {
+    constexpr std::size_t kFixed = kCutInSignatureSize + 7;
+    if (bytes.size() < kCutInSignatureSize || std::memcmp(bytes.data(), kCutInSignature, kCutInSignatureSize) != 0) {
         throw FormatError("the file does not start with VANT_FVT");
     }
     if (bytes.size() < kFixed) throw FormatError("the file is cut short");

@@ -11,7 +11,7 @@ namespace course {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 // The float's shortest decimal form, so a dump shows 0.1 rather than 0.10000000149011612 and
 // still reads back as the same float.
@@ -23,7 +23,7 @@ double Number(float v) {
     return d;
 }
 
-Json Vector(const Vec3& v) { return Json::array({Number(v.x), Number(v.y), Number(v.z)}); }
+OrderedJson Vector(const Vec3& v) { return OrderedJson::array({Number(v.x), Number(v.y), Number(v.z)}); }
 
 std::string Text(const std::string& cp932) { return Platform::Cp932ToUtf8(cp932); }
 
@@ -34,11 +34,11 @@ public:
         NameModels();
     }
 
-    Json Run() {
-        Json out;
+    OrderedJson Run() {
+        OrderedJson out;
         out["comment"] = "Dumped course: indexes are the file's; compile it as map 0.";
         out["version"] = m_C.version;
-        out["maps"] = Json::object({{"0", Json::object()}});
+        out["maps"] = OrderedJson::object({{"0", OrderedJson::object()}});
         out["music"] = {{"file", Text(m_C.music)}, {"sub", Text(m_C.subName)}, {"intro", Number(m_C.introStart)},
                         {"loop", Number(m_C.loopStart)}};
         out["carSuffix"] = Text(m_C.carSuffix);
@@ -63,16 +63,16 @@ private:
             m_Ids.push_back(uses[m_C.models[i].name] > 1 ? name + "#" + std::to_string(i) : name);
         }
     }
-    Json ModelId(int index) const {
+    OrderedJson ModelId(int index) const {
         if (index >= 0 && std::size_t(index) < m_Ids.size()) return m_Ids[std::size_t(index)];
         return index;  // outside the table: shown as the number
     }
 
-    Json Models() const {
-        Json list = Json::array();
+    OrderedJson Models() const {
+        OrderedJson list = OrderedJson::array();
         for (std::size_t i = 0; i < m_C.models.size(); ++i) {
             const Model& m = m_C.models[i];
-            Json decorations = Json::array();
+            OrderedJson decorations = OrderedJson::array();
             for (const Decoration& d : m.decorations) decorations.push_back({d.anime, d.pattern});
             list.push_back({{"index", i}, {"id", m_Ids[i]}, {"file", Text(m.name)}, {"joints", m.joints},
                             {"hiddenMesh", m.hiddenMesh}, {"decorations", decorations}});
@@ -80,21 +80,21 @@ private:
         return list;
     }
 
-    Json SkyLayers() const {
-        Json list = Json::array();
+    OrderedJson SkyLayers() const {
+        OrderedJson list = OrderedJson::array();
         for (const SkyLayer& layer : m_C.skyLayers) {
-            Json values = Json::array();
+            OrderedJson values = OrderedJson::array();
             for (float v : layer.values) values.push_back(Number(v));
             list.push_back({{"anime", layer.anime}, {"pattern", layer.pattern}, {"values", values}});
         }
         return list;
     }
 
-    Json Rails() const {
-        Json list = Json::array();
+    OrderedJson Rails() const {
+        OrderedJson list = OrderedJson::array();
         for (std::size_t i = 0; i < m_C.rails.size(); ++i) {
             const Rail& r = m_C.rails[i];
-            Json rail;
+            OrderedJson rail;
             rail["index"] = i;
             if (i < m_Labels.size() && !m_Labels[i].empty()) rail["label"] = m_Labels[i];
             if (m_pFrames && i < m_pFrames->size()) rail["comment"] = Where((*m_pFrames)[i]);
@@ -119,11 +119,11 @@ private:
                 rail["offset"] = Vector(r.offset);
                 rail["offsetRotation"] = Vector(r.offsetRotation);
             }
-            Json links = Json::array();
+            OrderedJson links = OrderedJson::array();
             for (const Link& l : r.links) links.push_back({l.nextRail, l.nextPoint, l.prevRail, l.prevPoint});
             rail["links"] = links;
             if (!r.objects.empty()) {
-                Json objects = Json::array();
+                OrderedJson objects = OrderedJson::array();
                 for (const RailObject& o : r.objects) {
                     objects.push_back({{"code", o.code}, {"bone", o.bone}, {"anime", o.anime}, {"pattern", o.pattern}});
                 }
@@ -134,23 +134,23 @@ private:
         return list;
     }
 
-    Json Spare(int model, const Vec3& v) const {
-        Json spare = Json::object();
-        spare["model"] = model >= 0 ? ModelId(model) : Json(nullptr);
+    OrderedJson Spare(int model, const Vec3& v) const {
+        OrderedJson spare = OrderedJson::object();
+        spare["model"] = model >= 0 ? ModelId(model) : OrderedJson(nullptr);
         spare["vector"] = Vector(v);
         return spare;
     }
 
-    Json Starts() const {
-        Json list = Json::array();
+    OrderedJson Starts() const {
+        OrderedJson list = OrderedJson::array();
         for (const Start& s : m_C.starts) {
             list.push_back({{"rail", s.rail}, {"lanePoint", s.lanePoint}, {"flag", s.flag}, {"speedKmh", Number(s.speedKmh)}});
         }
         return list;
     }
 
-    Json Stations() const {
-        Json list = Json::array();
+    OrderedJson Stations() const {
+        OrderedJson list = OrderedJson::array();
         for (const Station& s : m_C.stations) {
             list.push_back({{"name", Text(s.name)}, {"type", s.type}, {"rail", s.rail}, {"position", Vector(s.position)},
                             {"rotation", Vector(s.rotation)}});
@@ -158,10 +158,10 @@ private:
         return list;
     }
 
-    Json CameraPaths() const {
-        Json list = Json::array();
+    OrderedJson CameraPaths() const {
+        OrderedJson list = OrderedJson::array();
         for (const CameraPath& path : m_C.cameraPaths) {
-            Json points = Json::array();
+            OrderedJson points = OrderedJson::array();
             for (const CameraPoint& p : path.points) {
                 points.push_back({{"position", Vector(p.position)}, {"duration", Number(p.duration)}, {"easing", p.easing}});
             }
@@ -170,10 +170,10 @@ private:
         return list;
     }
 
-    Json Triggers() const {
-        Json list = Json::array();
+    OrderedJson Triggers() const {
+        OrderedJson list = OrderedJson::array();
         for (const Trigger& t : m_C.triggers) {
-            Json params = Json::array();
+            OrderedJson params = OrderedJson::array();
             for (float p : t.params) params.push_back(Number(p));
             list.push_back({{"rail", t.rail}, {"position", Vector(t.position)}, {"rotation", Vector(t.rotation)},
                             {"train", t.train}, {"mode", t.mode}, {"params", params}});
@@ -181,8 +181,8 @@ private:
         return list;
     }
 
-    Json CheckPoints() const {
-        Json list = Json::array();
+    OrderedJson CheckPoints() const {
+        OrderedJson list = OrderedJson::array();
         for (const CheckPoint& k : m_C.checkPoints) {
             list.push_back({{"comic", k.comic}, {"type", k.type}, {"rail", k.rail}, {"position", Vector(k.position)},
                             {"rotation", Vector(k.rotation)}, {"size", Vector(k.size)}});
@@ -205,7 +205,7 @@ private:
 };
 
 // JSON on one line with a space after every separator.
-std::string Inline(const Json& v) {
+std::string Inline(const OrderedJson& v) {
     if (v.is_array()) {
         std::string out = "[";
         for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + Inline(v[i]);
@@ -215,7 +215,7 @@ std::string Inline(const Json& v) {
         std::string out = "{";
         bool first = true;
         for (const auto& item : v.items()) {
-            out += (first ? "" : ", ") + Json(item.key()).dump() + ": " + Inline(item.value());
+            out += (first ? "" : ", ") + OrderedJson(item.key()).dump() + ": " + Inline(item.value());
             first = false;
         }
         return out + "}";
@@ -225,7 +225,7 @@ std::string Inline(const Json& v) {
 
 // Lists and records below the top two levels stay on one line when they fit, so each rail,
 // start or station reads as one line.
-std::string Pretty(const Json& v, int depth) {
+std::string Pretty(const OrderedJson& v, int depth) {
     const std::string flat = Inline(v);
     if (!(v.is_array() || v.is_object()) || v.empty() || (depth >= 2 && flat.size() <= 400)) return flat;
     const std::string pad(std::size_t(depth + 1) * 2, ' ');
@@ -234,7 +234,7 @@ std::string Pretty(const Json& v, int depth) {
     std::size_t i = 0;
     for (const auto& item : v.items()) {
         out += pad;
-        if (v.is_object()) out += Json(item.key()).dump() + ": ";
+        if (v.is_object()) out += OrderedJson(item.key()).dump() + ": ";
         out += Pretty(item.value(), depth + 1);
         out += (++i < v.size() ? ",\n" : "\n");
     }

@@ -27,7 +27,7 @@ f32 Brightness(FlareShape shape, f32 r, f32 a) {
     return std::min(1.0f, v * edge * edge);
 }
 
-u8 ToByte(f32 v) { return u8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+u8 FlareToByte(f32 v) { return u8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace
 
@@ -51,10 +51,10 @@ Engine::Image DrawFlare(FlareShape shape, u32 size, f32 red, f32 green, f32 blue
             }
             const f32 v = sum / (kSamples * kSamples);
             u8* out = &image.rgba[(size_t(y) * size + x) * 4];
-            out[0] = ToByte(red * v);
-            out[1] = ToByte(green * v);
-            out[2] = ToByte(blue * v);
-            out[3] = ToByte(v);
+            out[0] = FlareToByte(red * v);
+            out[1] = FlareToByte(green * v);
+            out[2] = FlareToByte(blue * v);
+            out[3] = FlareToByte(v);
         }
     }
     return image;

@@ -9,7 +9,7 @@ namespace DataGen {
 
 namespace {
 
-constexpr f32 kPi = 3.14159265358979f;
+constexpr f32 kFocusLinesPi = 3.14159265358979f;
 
 struct SpeedLine {
     f32 angle;      // direction from the frame's centre, radians
@@ -22,7 +22,7 @@ std::vector<SpeedLine> MakeLines(u32 count, Engine::Math::CRandom& random) {
     for (u32 i = 0; i < count; ++i) {
         // Spread evenly around the circle with some jitter, so that no side stays empty.
         const f32 slot = (f32(i) + random.GetFloat(0.1f, 0.9f)) / f32(count);
-        lines[i] = {slot * 2 * kPi, random.GetFloat(0.45f, 0.85f), random.GetFloat(0.004f, 0.016f)};
+        lines[i] = {slot * 2 * kFocusLinesPi, random.GetFloat(0.45f, 0.85f), random.GetFloat(0.004f, 0.016f)};
     }
     return lines;
 }
@@ -30,7 +30,7 @@ std::vector<SpeedLine> MakeLines(u32 count, Engine::Math::CRandom& random) {
 // Coverage of one texel by the lines (0..1).
 f32 Coverage(const std::vector<SpeedLine>& lines, f32 dx, f32 dy, f32 halfW, f32 halfH) {
     const f32 radius = std::sqrt((dx / halfW) * (dx / halfW) + (dy / halfH) * (dy / halfH));
-    const f32 angle = std::atan2(dy, dx) + (dy < 0 ? 2 * kPi : 0.0f);
+    const f32 angle = std::atan2(dy, dx) + (dy < 0 ? 2 * kFocusLinesPi : 0.0f);
     const f32 texelAngle = 1.0f / std::max(1.0f, std::sqrt(dx * dx + dy * dy));
     f32 cover = 0;
     for (const SpeedLine& line : lines) {
@@ -38,7 +38,7 @@ f32 Coverage(const std::vector<SpeedLine>& lines, f32 dx, f32 dy, f32 halfW, f32
             continue;
         }
         f32 d = std::fabs(angle - line.angle);
-        d = std::min(d, 2 * kPi - d);
+        d = std::min(d, 2 * kFocusLinesPi - d);
         const f32 along = std::min(1.0f, (radius - line.inner) / (1.42f - line.inner));
         const f32 half = line.halfWidth * along;
         const f32 edge = std::clamp((half - d) / texelAngle + 0.5f, 0.0f, 1.0f);

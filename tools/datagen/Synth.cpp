@@ -11,7 +11,7 @@ namespace DataGen {
 
 namespace {
 
-constexpr f64 kPi = 3.14159265358979323846;
+constexpr f64 kSynthPi = 3.14159265358979323846;
 
 // The band-limiting step correction of a saw or square edge (polyBLEP), so the sharp waves do
 // not fold their overtones back as whistles.
@@ -32,7 +32,7 @@ f64 Oscillator(const Note& note, f64 phase, f64 dt, Engine::Math::CRandom& rando
         case Wave::Sine: {
             f64 v = 0;
             for (size_t h = 0; h < note.partials.size(); ++h) {
-                v += note.partials[h] * std::sin(2 * kPi * phase * f64(h + 1));
+                v += note.partials[h] * std::sin(2 * kSynthPi * phase * f64(h + 1));
             }
             return v;
         }
@@ -65,7 +65,7 @@ f64 Envelope(const Note& note, f64 t) {
 }
 
 // One-pole filter coefficient for a cut-off frequency.
-f64 PoleFor(f64 hz, f64 rate) { return std::exp(-2 * kPi * hz / rate); }
+f64 PoleFor(f64 hz, f64 rate) { return std::exp(-2 * kSynthPi * hz / rate); }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ void AddNote(const Note& note, PcmBuffer& buffer) {
     const f64 glide = note.freq > 0 && note.freqEnd > 0 ? std::log(note.freqEnd / note.freq) : 0.0;
     const f64 lowPole = note.lowpass > 0 ? PoleFor(note.lowpass, rate) : 0.0;
     const f64 highPole = note.highpass > 0 ? PoleFor(note.highpass, rate) : 0.0;
-    const f64 angle = (std::clamp(note.pan, -1.0, 1.0) + 1.0) * kPi / 4;  // equal-power pan
+    const f64 angle = (std::clamp(note.pan, -1.0, 1.0) + 1.0) * kSynthPi / 4;  // equal-power pan
     const f64 gains[2] = {std::cos(angle) * std::sqrt(2.0), std::sin(angle) * std::sqrt(2.0)};
     // The note is made first and then balanced: a square of uneven duty, a short or gliding
     // tone and a burst of noise all carry a mean, and in a mix those means add up to an offset

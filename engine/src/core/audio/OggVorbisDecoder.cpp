@@ -11,7 +11,7 @@ namespace Engine::Audio {
 
 namespace {
 
-constexpr long kMaxSampleRate = 384000;
+constexpr long kMaxOggSampleRate = 384000;
 
 class OggVorbisDecoder final : public IPcmDecoder {
 public:
@@ -88,7 +88,7 @@ bool OggVorbisDecoder::Open() {
     }
     m_bOpen = true;
     const vorbis_info* info = ov_info(&m_File, -1);
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1 || info->rate > kMaxSampleRate) {
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1 || info->rate > kMaxOggSampleRate) {
         return false;
     }
     m_Format.channels = info->channels;

@@ -18,7 +18,7 @@ constexpr u32 kMaxFileBytes = 256u << 20;
 // About six minutes at 44.1 kHz; an effect decoding to more is refused.
 constexpr s64 kMaxEffectFrames = s64(1) << 24;
 constexpr s32 kDecodeChunkFrames = 4096;
-constexpr s32 kMaxSampleRate = 384000;
+constexpr s32 kMaxStreamSampleRate = 384000;
 
 std::optional<std::vector<u8>> ReadWholeFile(IFileAccess* files, const char* file) {
     if (!files || !file || !*file) {
@@ -72,7 +72,7 @@ std::vector<s16> DecodeAll(IPcmDecoder& decoder) {
 
 bool IsUsableFormat(const PcmFormat& format) {
     return (format.channels == 1 || format.channels == 2) && format.sampleRate > 0 &&
-           format.sampleRate <= kMaxSampleRate;
+           format.sampleRate <= kMaxStreamSampleRate;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace Engine {
 
 namespace {
 
-bool Fail(std::string& error, const std::string& why) {
+bool FailSff(std::string& error, const std::string& why) {
     error = "font: " + why;
     return false;
 }
@@ -23,36 +23,36 @@ bool ReadHeader(ByteCursor& in, FontData& font, u16& headerSize, u32& glyphCount
         !in.U16(font.lineHeight) || !in.U16(font.ascent) || !in.U16(font.pageCount) || !in.U16(font.pageWidth) ||
         !in.U16(font.pageHeight) || !in.U16(font.fallbackSingle) || !in.U16(font.fallbackDouble) ||
         !in.U32(glyphCount) || !in.U32(reserved)) {
-        return Fail(error, "header cut short");
+        return FailSff(error, "header cut short");
     }
     if (std::memcmp(magic, "VSFF", 4) != 0) {
-        return Fail(error, "not a font file");
+        return FailSff(error, "not a font file");
     }
     if (version != kSffVersion) {
-        return Fail(error, "unsupported version " + std::to_string(version));
+        return FailSff(error, "unsupported version " + std::to_string(version));
     }
     if (headerSize < kSffHeaderSize || !in.Seek(headerSize)) {
-        return Fail(error, "bad header size");
+        return FailSff(error, "bad header size");
     }
     return true;
 }
 
 bool CheckHeader(const FontData& font, std::string& error) {
     if (font.baseSize == 0 || font.baseSize > kSffMaxMetric) {
-        return Fail(error, "bad base size");
+        return FailSff(error, "bad base size");
     }
     if (font.lineHeight == 0 || font.lineHeight > kSffMaxMetric || font.ascent > kSffMaxMetric) {
-        return Fail(error, "bad line metrics");
+        return FailSff(error, "bad line metrics");
     }
     if (font.fallbackSingle > kSffMaxMetric || font.fallbackDouble > kSffMaxMetric) {
-        return Fail(error, "bad fallback advance");
+        return FailSff(error, "bad fallback advance");
     }
     if (font.pageCount > kSffMaxPages) {
-        return Fail(error, "too many pages");
+        return FailSff(error, "too many pages");
     }
     if (font.pageCount > 0 && (font.pageWidth == 0 || font.pageHeight == 0 || font.pageWidth > kSffMaxPageSide ||
                                font.pageHeight > kSffMaxPageSide)) {
-        return Fail(error, "bad page size");
+        return FailSff(error, "bad page size");
     }
     return true;
 }
@@ -66,33 +66,33 @@ bool ReadGlyph(ByteCursor& in, GlyphRecord& g) {
 bool CheckGlyph(const FontData& font, const GlyphRecord& g, const GlyphRecord* previous, std::string& error) {
     const std::string which = "glyph " + std::to_string(g.code);
     if (!Cp932::IsValidCode(g.code)) {
-        return Fail(error, which + ": not a cp932 character");
+        return FailSff(error, which + ": not a cp932 character");
     }
     if (previous && g.code <= previous->code) {
-        return Fail(error, which + ": codes out of order");
+        return FailSff(error, which + ": codes out of order");
     }
     if (g.width > 0 && g.height > 0) {
         if (g.page >= font.pageCount) {
-            return Fail(error, which + ": page out of range");
+            return FailSff(error, which + ": page out of range");
         }
         if (u32(g.x) + g.width > font.pageWidth || u32(g.y) + g.height > font.pageHeight) {
-            return Fail(error, which + ": rectangle outside its page");
+            return FailSff(error, which + ": rectangle outside its page");
         }
     }
     if (g.advance > kSffMaxMetric || std::abs(g.offsetX) > kSffMaxMetric || std::abs(g.offsetY) > kSffMaxMetric) {
-        return Fail(error, which + ": bad metrics");
+        return FailSff(error, which + ": bad metrics");
     }
     return true;
 }
 
-void PutU16(std::vector<u8>& out, u32 v) {
+void PutSffU16(std::vector<u8>& out, u32 v) {
     out.push_back(u8(v));
     out.push_back(u8(v >> 8));
 }
 
-void PutU32(std::vector<u8>& out, u32 v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
+void PutSffU32(std::vector<u8>& out, u32 v) {
+    PutSffU16(out, v & 0xFFFF);
+    PutSffU16(out, v >> 16);
 }
 
 }  // namespace
@@ -107,12 +107,12 @@ bool ReadSff(std::span<const u8> bytes, FontData& out, std::string& error) {
         return false;
     }
     if (glyphCount > 0x10000 || in.Left() != size_t(glyphCount) * kSffGlyphSize) {
-        return Fail(error, "glyph table size does not match the file");
+        return FailSff(error, "glyph table size does not match the file");
     }
     font.glyphs.resize(glyphCount);
     for (u32 i = 0; i < glyphCount; ++i) {
         if (!ReadGlyph(in, font.glyphs[i])) {
-            return Fail(error, "glyph table cut short");
+            return FailSff(error, "glyph table cut short");
         }
         if (!CheckGlyph(font, font.glyphs[i], i ? &font.glyphs[i - 1] : nullptr, error)) {
             return false;
@@ -128,19 +128,19 @@ std::vector<u8> WriteSff(const FontData& font) {
     for (char c : {'V', 'S', 'F', 'F'}) {
         out.push_back(u8(c));
     }
-    PutU16(out, kSffVersion);
-    PutU16(out, kSffHeaderSize);
+    PutSffU16(out, kSffVersion);
+    PutSffU16(out, kSffHeaderSize);
     for (u16 v : {font.baseSize, font.lineHeight, font.ascent, font.pageCount, font.pageWidth, font.pageHeight,
                   font.fallbackSingle, font.fallbackDouble}) {
-        PutU16(out, v);
+        PutSffU16(out, v);
     }
-    PutU32(out, u32(font.glyphs.size()));
-    PutU32(out, 0);
+    PutSffU32(out, u32(font.glyphs.size()));
+    PutSffU32(out, 0);
     for (const GlyphRecord& g : font.glyphs) {
         for (u16 v : {g.code, g.page, g.x, g.y, g.width, g.height, u16(g.offsetX), u16(g.offsetY), g.advance}) {
-            PutU16(out, v);
+            PutSffU16(out, v);
         }
-        PutU16(out, 0);
+        PutSffU16(out, 0);
     }
     return out;
 }

@@ -24,7 +24,7 @@ struct BmpInfo {
     u32 masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
 };
 
-bool Fail(std::string& error, const char* why) {
+bool FailBmp(std::string& error, const char* why) {
     error = std::string("BMP: ") + why;
     return false;
 }
@@ -57,25 +57,25 @@ struct Channel {
 bool ReadHeaders(ByteCursor& in, BmpInfo& info, std::string& error) {
     u16 magic;
     if (!in.U16(magic) || !in.Skip(8) || !in.U32(info.dataOffset) || !in.U32(info.headerSize)) {
-        return Fail(error, "header cut short");
+        return FailBmp(error, "header cut short");
     }
     if (magic != 0x4D42) {
-        return Fail(error, "not a BMP file");
+        return FailBmp(error, "not a BMP file");
     }
     if (info.headerSize != 40 && info.headerSize != 52 && info.headerSize != 56 && info.headerSize != 108 &&
         info.headerSize != 124) {
-        return Fail(error, "unsupported header version");
+        return FailBmp(error, "unsupported header version");
     }
     if (!in.S32(info.width) || !in.S32(info.height) || !in.U16(info.planes) || !in.U16(info.bitCount) ||
         !in.U32(info.compression) || !in.Skip(20)) {
-        return Fail(error, "header cut short");
+        return FailBmp(error, "header cut short");
     }
     // Bit fields follow the header fields in the longer headers, and the 40-byte header.
     if (info.compression == kBiBitFields || info.compression == kBiAlphaBitFields) {
         const int count = (info.compression == kBiAlphaBitFields || info.headerSize >= 56) ? 4 : 3;
         for (int i = 0; i < count; ++i) {
             if (!in.U32(info.masks[i])) {
-                return Fail(error, "header cut short");
+                return FailBmp(error, "header cut short");
             }
         }
     }
@@ -85,25 +85,25 @@ bool ReadHeaders(ByteCursor& in, BmpInfo& info, std::string& error) {
 
 bool CheckInfo(const BmpInfo& info, std::string& error) {
     if (info.planes != 1) {
-        return Fail(error, "bad plane count");
+        return FailBmp(error, "bad plane count");
     }
     if (info.bitCount != 24 && info.bitCount != 32) {
-        return Fail(error, "only 24-bit and 32-bit pictures are supported");
+        return FailBmp(error, "only 24-bit and 32-bit pictures are supported");
     }
     const bool fields = info.compression == kBiBitFields || info.compression == kBiAlphaBitFields;
     if (info.compression != kBiRgb && !(fields && info.bitCount == 32)) {
-        return Fail(error, "compressed pictures are not supported");
+        return FailBmp(error, "compressed pictures are not supported");
     }
     if (info.width <= 0 || info.height == 0 || info.height == std::numeric_limits<s32>::min()) {
-        return Fail(error, "empty picture");
+        return FailBmp(error, "empty picture");
     }
     const u32 h = info.height < 0 ? u32(-info.height) : u32(info.height);
     if (u32(info.width) > kMaxImageSide || h > kMaxImageSide) {
-        return Fail(error, "picture too large");
+        return FailBmp(error, "picture too large");
     }
     for (u32 mask : info.masks) {
         if (!Channel(mask).IsContiguous()) {
-            return Fail(error, "bad bit-field mask");
+            return FailBmp(error, "bad bit-field mask");
         }
     }
     return true;
@@ -160,7 +160,7 @@ bool DecodeBmp(std::span<const u8> bytes, Image& out, std::string& error) {
     const u32 height = info.height < 0 ? u32(-info.height) : u32(info.height);
     const size_t stride = (size_t(width) * info.bitCount + 31) / 32 * 4;
     if (info.dataOffset > bytes.size() || bytes.size() - info.dataOffset < stride * height) {
-        return Fail(error, "pixel data cut short");
+        return FailBmp(error, "pixel data cut short");
     }
     Image image;
     image.width = width;

@@ -8,14 +8,14 @@ constexpr u32 kFileHeaderSize = 14;
 constexpr u32 kInfoHeaderSize = 40;
 constexpr s32 kPixelsPerMetre = 2835;  // 72 dots per inch
 
-void PutU16(std::vector<u8>& out, u32 v) {
+void PutBmpU16(std::vector<u8>& out, u32 v) {
     out.push_back(u8(v));
     out.push_back(u8(v >> 8));
 }
 
-void PutU32(std::vector<u8>& out, u32 v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
+void PutBmpU32(std::vector<u8>& out, u32 v) {
+    PutBmpU16(out, v & 0xFFFF);
+    PutBmpU16(out, v >> 16);
 }
 
 }  // namespace
@@ -28,20 +28,20 @@ std::vector<u8> EncodeBmp(const Image& image) {
     out.reserve(dataOffset + pixelBytes);
     out.push_back('B');
     out.push_back('M');
-    PutU32(out, u32(dataOffset + pixelBytes));
-    PutU32(out, 0);  // reserved
-    PutU32(out, dataOffset);
-    PutU32(out, kInfoHeaderSize);
-    PutU32(out, image.width);
-    PutU32(out, image.height);  // positive: bottom row first
-    PutU16(out, 1);             // planes
-    PutU16(out, 24);            // bits per pixel
-    PutU32(out, 0);             // BI_RGB
-    PutU32(out, u32(pixelBytes));
-    PutU32(out, u32(kPixelsPerMetre));
-    PutU32(out, u32(kPixelsPerMetre));
-    PutU32(out, 0);  // colours used
-    PutU32(out, 0);  // important colours
+    PutBmpU32(out, u32(dataOffset + pixelBytes));
+    PutBmpU32(out, 0);  // reserved
+    PutBmpU32(out, dataOffset);
+    PutBmpU32(out, kInfoHeaderSize);
+    PutBmpU32(out, image.width);
+    PutBmpU32(out, image.height);  // positive: bottom row first
+    PutBmpU16(out, 1);             // planes
+    PutBmpU16(out, 24);            // bits per pixel
+    PutBmpU32(out, 0);             // BI_RGB
+    PutBmpU32(out, u32(pixelBytes));
+    PutBmpU32(out, u32(kPixelsPerMetre));
+    PutBmpU32(out, u32(kPixelsPerMetre));
+    PutBmpU32(out, 0);  // colours used
+    PutBmpU32(out, 0);  // important colours
     for (u32 row = image.height; row-- > 0;) {
         const u8* src = image.rgba.data() + size_t(row) * image.width * 4;
         for (u32 x = 0; x < image.width; ++x, src += 4) {

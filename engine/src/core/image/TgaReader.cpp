@@ -29,7 +29,7 @@ bool ReadHeader(ByteCursor& in, TgaHeader& h) {
            in.U16(h.width) && in.U16(h.height) && in.U8(h.bitsPerPixel) && in.U8(h.descriptor);
 }
 
-bool Fail(std::string& error, const char* why) {
+bool FailTga(std::string& error, const char* why) {
     error = std::string("TGA: ") + why;
     return false;
 }
@@ -37,25 +37,25 @@ bool Fail(std::string& error, const char* why) {
 // Checks the kind, depth and size the header declares.
 bool CheckHeader(const TgaHeader& h, std::string& error) {
     if (h.colorMapType > 1) {
-        return Fail(error, "bad colour-map type");
+        return FailTga(error, "bad colour-map type");
     }
     const bool grey = h.imageType == kGrey || h.imageType == kGreyRle;
     const bool color = h.imageType == kTrueColor || h.imageType == kTrueColorRle;
     if (!grey && !color) {
-        return Fail(error, h.imageType == 1 || h.imageType == 9 ? "colour-mapped pictures are not supported"
+        return FailTga(error, h.imageType == 1 || h.imageType == 9 ? "colour-mapped pictures are not supported"
                                                                 : "unknown image type");
     }
     if (grey && h.bitsPerPixel != 8) {
-        return Fail(error, "grey pictures must be 8-bit");
+        return FailTga(error, "grey pictures must be 8-bit");
     }
     if (color && h.bitsPerPixel != 24 && h.bitsPerPixel != 32) {
-        return Fail(error, "true-colour pictures must be 24- or 32-bit");
+        return FailTga(error, "true-colour pictures must be 24- or 32-bit");
     }
     if (h.width == 0 || h.height == 0) {
-        return Fail(error, "empty picture");
+        return FailTga(error, "empty picture");
     }
     if (h.width > kMaxImageSide || h.height > kMaxImageSide) {
-        return Fail(error, "picture too large");
+        return FailTga(error, "picture too large");
     }
     return true;
 }
@@ -118,7 +118,7 @@ private:
 bool ReadRaw(ByteCursor& in, size_t count, u32 bpp, PixelPlacer& place, std::string& error) {
     std::span<const u8> src = in.Take(count * bpp);
     if (src.empty()) {
-        return Fail(error, "pixel data cut short");
+        return FailTga(error, "pixel data cut short");
     }
     for (size_t i = 0; i < count; ++i) {
         StorePixel(src.data() + i * bpp, bpp, place.Next());
@@ -129,22 +129,22 @@ bool ReadRaw(ByteCursor& in, size_t count, u32 bpp, PixelPlacer& place, std::str
 bool ReadRle(ByteCursor& in, size_t count, u32 bpp, PixelPlacer& place, std::string& error) {
     // Every packet holds at most 128 pixels: a shorter input cannot fill the picture.
     if (in.Left() < (count + 127) / 128 * (1 + bpp)) {
-        return Fail(error, "run-length data cut short");
+        return FailTga(error, "run-length data cut short");
     }
     size_t done = 0;
     while (done < count) {
         u8 packet;
         if (!in.U8(packet)) {
-            return Fail(error, "run-length data cut short");
+            return FailTga(error, "run-length data cut short");
         }
         const size_t run = size_t(packet & 0x7F) + 1;
         if (run > count - done) {
-            return Fail(error, "run-length packet overruns the picture");
+            return FailTga(error, "run-length packet overruns the picture");
         }
         if (packet & 0x80) {
             std::span<const u8> src = in.Take(bpp);
             if (src.empty()) {
-                return Fail(error, "run-length data cut short");
+                return FailTga(error, "run-length data cut short");
             }
             for (size_t i = 0; i < run; ++i) {
                 StorePixel(src.data(), bpp, place.Next());
@@ -152,7 +152,7 @@ bool ReadRle(ByteCursor& in, size_t count, u32 bpp, PixelPlacer& place, std::str
         } else {
             std::span<const u8> src = in.Take(run * bpp);
             if (src.empty()) {
-                return Fail(error, "run-length data cut short");
+                return FailTga(error, "run-length data cut short");
             }
             for (size_t i = 0; i < run; ++i) {
                 StorePixel(src.data() + i * bpp, bpp, place.Next());
@@ -170,7 +170,7 @@ bool DecodeTga(std::span<const u8> bytes, Image& out, std::string& error) {
     ByteCursor in(bytes);
     TgaHeader h{};
     if (!ReadHeader(in, h)) {
-        return Fail(error, "header cut short");
+        return FailTga(error, "header cut short");
     }
     if (!CheckHeader(h, error)) {
         return false;
@@ -178,13 +178,13 @@ bool DecodeTga(std::span<const u8> bytes, Image& out, std::string& error) {
     // The image id and any colour map (allowed, unused, in a true-colour file) come first.
     const size_t mapBytes = h.colorMapType ? size_t(h.mapLength) * ((h.mapEntryBits + 7u) / 8u) : 0;
     if (!in.Skip(h.idLength) || !in.Skip(mapBytes)) {
-        return Fail(error, "header cut short");
+        return FailTga(error, "header cut short");
     }
     const u32 bpp = h.bitsPerPixel / 8u;
     const size_t count = size_t(h.width) * h.height;
     const bool rle = h.imageType == kTrueColorRle || h.imageType == kGreyRle;
     if (!rle && !in.Has(count * bpp)) {
-        return Fail(error, "pixel data cut short");
+        return FailTga(error, "pixel data cut short");
     }
     Image image;
     image.width = h.width;

@@ -22,7 +22,7 @@ void FilePixel(const u8* rgba, TgaKind kind, u8* out) {
     }
 }
 
-void PutU16(std::vector<u8>& out, u32 v) {
+void PutTgaU16(std::vector<u8>& out, u32 v) {
     out.push_back(u8(v));
     out.push_back(u8(v >> 8));
 }
@@ -35,10 +35,10 @@ void WriteHeader(std::vector<u8>& out, const Image& image, TgaKind kind, bool rl
     for (int i = 0; i < 5; ++i) {
         out.push_back(0);  // colour-map fields
     }
-    PutU16(out, 0);
-    PutU16(out, 0);
-    PutU16(out, image.width);
-    PutU16(out, image.height);
+    PutTgaU16(out, 0);
+    PutTgaU16(out, 0);
+    PutTgaU16(out, image.width);
+    PutTgaU16(out, image.height);
     out.push_back(u8(BytesPerPixel(kind) * 8));
     out.push_back(u8(0x20 | (kind == TgaKind::Rgba32 ? 8 : 0)));  // top row first; alpha bits
 }

@@ -6,14 +6,14 @@ namespace Engine {
 
 namespace {
 
-struct KeyPair {
+struct KeyCodePair {
     u8 code;  // DirectInput
     u8 virtualKey;
 };
 
 // The DirectInput codes are the keyboard's set-1 scan codes, so they name places on the board;
 // on a JIS board the keys right of P, L and 0 carry @ [ ; : ] - ^ and the yen sign.
-constexpr KeyPair kKeys[] = {
+constexpr KeyCodePair kKeyCodePairs[] = {
     {0x02, '1'}, {0x03, '2'}, {0x04, '3'}, {0x05, '4'}, {0x06, '5'}, {0x07, '6'}, {0x08, '7'},
     {0x09, '8'}, {0x0A, '9'}, {0x0B, '0'},
     {0x0C, 189},  // - =
@@ -55,15 +55,15 @@ constexpr KeyPair kKeys[] = {
     {0xD3, 46},   // Delete
 };
 
-constexpr std::array<u8, 256> BuildTable() {
+constexpr std::array<u8, 256> BuildVirtualKeyTable() {
     std::array<u8, 256> table{};
-    for (const KeyPair& pair : kKeys) {
+    for (const KeyCodePair& pair : kKeyCodePairs) {
         table[pair.code] = pair.virtualKey;
     }
     return table;
 }
 
-constexpr std::array<u8, 256> kTable = BuildTable();
+constexpr std::array<u8, 256> kVirtualKeyOfCode = BuildVirtualKeyTable();
 
 }  // namespace
 
@@ -71,7 +71,7 @@ s32 VirtualKeyOfKeyCode(s32 keyCode) {
     if (keyCode < 0 || keyCode > 0xFF) {
         return 0;
     }
-    return kTable[std::size_t(keyCode)];
+    return kVirtualKeyOfCode[std::size_t(keyCode)];
 }
 
 void KeyMessageQueue::Post(s32 virtualKey, bool down) {

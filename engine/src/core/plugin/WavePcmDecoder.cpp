@@ -7,7 +7,7 @@ namespace Engine::Plugin {
 namespace {
 
 constexpr u32 kMinSampleRate = 1000;
-constexpr u32 kMaxSampleRate = 192000;
+constexpr u32 kMaxWaveSampleRate = 192000;
 constexpr s32 kScratchBytes = 16 * 1024;
 
 s16 SampleFromBytes(const u8* bytes, s32 bytesPerSample) {
@@ -34,7 +34,7 @@ bool WavePcmDecoder::Open() {
     if (format == nullptr || format->wFormatTag != WAVE_FORMAT_PCM) return false;
     if (format->nChannels < 1 || format->nChannels > 2) return false;
     if (format->wBitsPerSample != 8 && format->wBitsPerSample != 16) return false;
-    if (format->nSamplesPerSec < kMinSampleRate || format->nSamplesPerSec > kMaxSampleRate) return false;
+    if (format->nSamplesPerSec < kMinSampleRate || format->nSamplesPerSec > kMaxWaveSampleRate) return false;
     m_BytesPerSample = format->wBitsPerSample / 8;
     m_FrameBytes = m_BytesPerSample * format->nChannels;
     if (format->nBlockAlign != m_FrameBytes) return false;
