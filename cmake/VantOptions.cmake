@@ -23,6 +23,18 @@ if(VANT_SANITIZE OR VANT_BUILD_FUZZ)
   endif()
 endif()
 
+# Line tables only in an optimised build (VANT_LINE_TABLES): the test command's normal build runs
+# tests and benchmarks and needs no more than file and line in a stack trace, and full debug
+# information costs about a sixth of its compile time. A developer's build keeps it.
+option(VANT_LINE_TABLES "Compile with line tables only instead of full debug information" OFF)
+if(VANT_LINE_TABLES AND NOT (VANT_SANITIZE OR VANT_BUILD_FUZZ))
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-g1)
+  else()
+    add_compile_options(-gline-tables-only)
+  endif()
+endif()
+
 if(VANT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined)

@@ -21,7 +21,8 @@ stage() {
 }
 
 echo "== build and test"
-stage "normal build" "$root/scripts/build.sh" "$root/build" "$werror"
+# Line tables only: these programs only run tests and benchmarks.
+stage "normal build" "$root/scripts/build.sh" "$root/build" "$werror" -DVANT_LINE_TABLES=ON
 stage "normal tests" bash -c "cd '$root/build' && ctest -j$jobs --output-on-failure --timeout 300"
 
 echo "== build and test with sanitizers"
