@@ -29,8 +29,11 @@ class SampleRaceTest : public ::testing::Test {
 protected:
 
     // The course built, train 0 driven by an idle pad and the others by the CPU driver, camera 0
-    // in the cab of train 0.
-    static std::unique_ptr<cCourseRun> Build(CCoursePackApp& app) {
+    // in the cab of train 0. As in the race scene, the race starts in the update that builds the
+    // course: an update after that one would already run a race frame, moving the trains and
+    // drawing random numbers before the start. With `idleFirst` the first update comes only once
+    // the loader has finished, so it builds at once; otherwise it usually finds the loader busy.
+    static std::unique_ptr<cCourseRun> Build(CCoursePackApp& app, bool idleFirst = false) {
         cVant_Mgr* mgr = app.GetGameManager();
         const s32 trains = TrainsOfMap(kMap);
         mgr->SetPlayerCount(1);
@@ -39,19 +42,20 @@ protected:
         mgr->CreateCpuRouteMgr();
         mgr->CreateTrainSoundMgr();
         mgr->GetCameraState(0)->Reset();
-        run->UpdateSession();
-        while (app.GetResourceManager()->IsBusy()) Sleep(1);
-        EXPECT_TRUE(run->UpdateSession());
+        if (idleFirst) {
+            while (app.GetResourceManager()->IsBusy()) Sleep(1);
+        }
+        while (!run->UpdateSession()) Sleep(1);
         mgr->StartRace();
         return run;
     }
 
     // A race on a fresh start-up.
-    static RaceResult Race(s32 frames) {
+    static RaceResult Race(s32 frames, bool idleFirst) {
         CCoursePackApp app;
         EXPECT_TRUE(app.Start(VANT_BIN_DIR));
         cGlobalAccess::GetRandom()->Seed(7);
-        auto run = Build(app);
+        auto run = Build(app, idleFirst);
         cTrainFrame frame(app.GetGameManager(), run->Game());
         for (s32 f = 0; f < frames; ++f) frame.Run(1.0f);
         RaceResult result;
@@ -89,9 +93,10 @@ TEST_F(SampleRaceTest, TrainsRunTheCourseAndTheCabCameraRidesTheHeadCar) {
     EXPECT_EQ(camera->m_Eye, game->GetTrain(0)->GetCar(0)->GetState()->m_HeadMatrix[1].GetTranslation());
 }
 
+// However long the loader takes, the race from the start on is the same.
 TEST_F(SampleRaceTest, TwoRunsEndIdentical) {
-    const RaceResult a = Race(200);
-    const RaceResult b = Race(200);
+    const RaceResult a = Race(200, false);
+    const RaceResult b = Race(200, true);
     ASSERT_EQ(a.heads.size(), b.heads.size());
     for (std::size_t i = 0; i < a.heads.size(); ++i) {
         EXPECT_EQ(a.heads[i], b.heads[i]) << i;
