@@ -28,10 +28,11 @@ stage "normal tests" bash -c "cd '$root/build' && ctest -j$jobs --output-on-fail
 echo "== build and test with sanitizers"
 stage "sanitizer build" "$root/scripts/build.sh" "$root/build-asan" "$werror" -DVANT_SANITIZE=ON \
   -DVANT_BUILD_BENCH=OFF
-# The long window runs of whole races, the title and the selection are left to the normal build:
-# under the sanitizers the same game code runs in their headless counterparts, and the window's
-# own code in the shorter window runs.
-long_window_runs='^(StoryWindowTest|SelectWindowTest|TitleWindowTest|TrainWindowTest)\.|^RoadWindowTest\.AStoryRaceShowsItsStationCaption'
+# The long window runs of whole races, the battle, the title and the selections are left to the
+# normal build: under the sanitizers the same game code runs in their headless counterparts, and
+# the window's own code in the shorter window runs (top menu, closing, course, train, dialog).
+long_window_runs='^(StoryWindowTest|SelectWindowTest|TitleWindowTest|TrainWindowTest|RoadWindowTest)\.'
+long_window_runs+='|^WindowRunTest\.(TheBattleIsDrawn|TheSelectionsMenuStoryCards)'
 stage "sanitizer tests" bash -c "cd '$root/build-asan' && ASAN_OPTIONS=detect_leaks=1 ctest -j$jobs \
   --output-on-failure --timeout 600 -E '$long_window_runs'"
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,37 @@ std::string ReadAll(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The process below `parent` (xvfb-run's shell) that runs `program`; 0 when there is none.
+pid_t FindChildRunning(pid_t parent, const std::string& program) {
+    const std::string name = program.substr(0, 15);  // the kernel keeps 15 characters of a name
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string id = entry.path().filename().string();
+        if (id.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string pidText, comm, state;
+        pid_t ppid = 0;
+        if (stat >> pidText >> comm >> state >> ppid && ppid == parent && comm == "(" + name + ")") {
+            return static_cast<pid_t>(std::stol(id));
+        }
+    }
+    return 0;
+}
+
+// Waits for the run to end; once `quitAfter` is all in the output, asks the program to quit.
+bool WaitForRun(pid_t pid, const WindowRunOptions& options, const fs::path& outPath, int& status, rusage& usage) {
+    bool quitAsked = options.quitAfterLines.empty();
+    for (;;) {
+        const pid_t done = wait4(pid, &status, quitAsked ? 0 : WNOHANG, &usage);
+        if (done == pid) return true;
+        if (done != 0) return false;
+        usleep(100000);
+        if (FirstMissingInOrder(ReadAll(outPath), options.quitAfterLines).empty()) {
+            const pid_t game = FindChildRunning(pid, fs::path(options.program).filename().string());
+            if (game > 0 && kill(game, SIGTERM) == 0) quitAsked = true;
+        }
+    }
 }
 
 }  // namespace
@@ -142,7 +174,7 @@ WindowRunResult RunInWindow(const WindowRunOptions& options) {
     }
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
+    if (pid < 0 || !WaitForRun(pid, options, outPath, status, usage)) {
         return result;
     }
     result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +

@@ -26,6 +26,10 @@ struct WindowRunOptions {
     std::vector<std::string> args;     // its arguments
     std::string audioFile;    // where SDL's file audio driver writes the sound (raw s16 stereo), or empty
     std::string frameTimes;   // VANT_FRAME_TIMES, or empty
+    // When all these lines are out, in this order, the run has shown what it is for: the program
+    // is asked to quit (SIGTERM, which SDL hands the game as a quit request) instead of running
+    // out its frames. Empty: the run lasts its frames.
+    std::vector<std::string> quitAfterLines;
 };
 
 bool IsXvfbAvailable();

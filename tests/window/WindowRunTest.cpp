@@ -144,14 +144,17 @@ TEST_F(WindowRunTest, TheBattleIsDrawnAndRunsToItsEndBackToTheMenu) {
     options.shots = "120:" + PathOf("loading.png") + ",300:" + PathOf("battle1.png") + ",322:" + PathOf("breath.png") +
                     ",700:" + PathOf("battle2.png");
     options.audioFile = PathOf("sound.raw");
+    std::vector<std::string> lines = {"SCENE BOOT : CSceneLoad_Vant_Vant", "SCENE EXIT : CSceneDebugMenu",
+                                      "CResourceManager : PUSH [Rpg_FIELD00.smf]", "SCENE EXIT : CSceneLoad_Vant",
+                                      "SCENE BOOT : CSceneDebugMenu"};
+    // Back in the menu the battle has been seen through: the run ends there rather than letting
+    // the taps start another battle until its frames run out.
+    options.quitAfterLines = lines;
     const WindowRunResult run = RunInWindow(options);
 
     ASSERT_TRUE(run.exited) << Diagnose(run);
     EXPECT_EQ(run.status, 0) << Diagnose(run);
     EXPECT_EQ(run.err.find("ASSERT"), std::string::npos) << Diagnose(run);
-    std::vector<std::string> lines = {"SCENE BOOT : CSceneLoad_Vant_Vant", "SCENE EXIT : CSceneDebugMenu",
-                                      "CResourceManager : PUSH [Rpg_FIELD00.smf]", "SCENE EXIT : CSceneLoad_Vant",
-                                      "SCENE BOOT : CSceneDebugMenu"};
     lines.insert(lines.end(), kShutDownLines.begin(), kShutDownLines.end());
     EXPECT_EQ(FirstMissingInOrder(run.out, lines), "") << Diagnose(run);
 
