@@ -30,7 +30,7 @@ anime::AnimeFile RichFile() {
       ]})");
 }
 
-std::string Fatal(const std::function<void()>& f) {
+std::string AnimeDataFatal(const std::function<void()>& f) {
     try {
         f();
     } catch (const FatalError& e) {
@@ -87,9 +87,9 @@ TEST(AnimeData, LoadReadsThroughTheFileAccess) {
     EXPECT_EQ(data.GetAnimeCount(), 2);
 
     cAnimeData missing;
-    EXPECT_EQ(Fatal([&] { missing.Load(&files, "Vant", "none.bin"); }), "ファイルが読み込めませんでした : Vant/none.bin");
+    EXPECT_EQ(AnimeDataFatal([&] { missing.Load(&files, "Vant", "none.bin"); }), "ファイルが読み込めませんでした : Vant/none.bin");
     // Loading over data that already holds tables is refused at the first table.
-    EXPECT_EQ(Fatal([&] { data.Load(&files, "Vant", "a.bin"); }), "既にアニメデータがあります");
+    EXPECT_EQ(AnimeDataFatal([&] { data.Load(&files, "Vant", "a.bin"); }), "既にアニメデータがあります");
     // Release twice is harmless; a load after it works.
     data.Release();
     data.Release();
@@ -102,20 +102,20 @@ TEST(AnimeData, EmptyFileHasEmptyTablesAndIndexedAccessIsFatal) {
     cAnimeData data;
     LoadInto(data, anime::AnimeFile{});
     EXPECT_EQ(data.GetAnimeCount(), 0);
-    EXPECT_EQ(Fatal([&] { data.GetSprite(0); }), "パラメーターが異常です");
-    EXPECT_EQ(Fatal([&] { data.GetSound(0); }), "パラメーターが異常です");
-    EXPECT_EQ(Fatal([&] { data.GetAnime(ANIME_POS(0, 0)); }), "パラメーターが異常です");
+    EXPECT_EQ(AnimeDataFatal([&] { data.GetSprite(0); }), "パラメーターが異常です");
+    EXPECT_EQ(AnimeDataFatal([&] { data.GetSound(0); }), "パラメーターが異常です");
+    EXPECT_EQ(AnimeDataFatal([&] { data.GetAnime(ANIME_POS(0, 0)); }), "パラメーターが異常です");
 }
 
 TEST(AnimeData, PositionAndCommandIndexChecks) {
     ScopedFatalThrow fatal;
     cAnimeData data;
     LoadInto(data, RichFile());
-    EXPECT_EQ(Fatal([&] { data.GetCommand(ANIME_POS(0, 0), 3); }), "設定番号が異常です");
-    EXPECT_EQ(Fatal([&] { data.GetCommand(ANIME_POS(0, 0), -1); }), "設定番号が異常です");
-    EXPECT_EQ(Fatal([&] { data.GetPatternLength(ANIME_POS(0, 2)); }), "パラメーターが異常です");
-    EXPECT_EQ(Fatal([&] { data.GetPatternLength(ANIME_POS(2, 0)); }), "パラメーターが異常です");
-    EXPECT_EQ(Fatal([&] { data.GetPatternLength(ANIME_POS(-1, 0)); }), "パラメーターが異常です");
+    EXPECT_EQ(AnimeDataFatal([&] { data.GetCommand(ANIME_POS(0, 0), 3); }), "設定番号が異常です");
+    EXPECT_EQ(AnimeDataFatal([&] { data.GetCommand(ANIME_POS(0, 0), -1); }), "設定番号が異常です");
+    EXPECT_EQ(AnimeDataFatal([&] { data.GetPatternLength(ANIME_POS(0, 2)); }), "パラメーターが異常です");
+    EXPECT_EQ(AnimeDataFatal([&] { data.GetPatternLength(ANIME_POS(2, 0)); }), "パラメーターが異常です");
+    EXPECT_EQ(AnimeDataFatal([&] { data.GetPatternLength(ANIME_POS(-1, 0)); }), "パラメーターが異常です");
 }
 
 // Every shortened copy of a good file stops with the fatal assertion; none reads past its end.
@@ -125,7 +125,7 @@ TEST(AnimeData, EveryTruncationIsFatal) {
     for (size_t n = 0; n < bytes.size(); ++n) {
         const std::vector<u8> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
         cAnimeData data;
-        EXPECT_NE(Fatal([&] { data.LoadFromMemory(cut.data(), u32(cut.size())); }), "(no fatal error)")
+        EXPECT_NE(AnimeDataFatal([&] { data.LoadFromMemory(cut.data(), u32(cut.size())); }), "(no fatal error)")
             << "length " << n;
     }
 }
@@ -174,7 +174,7 @@ TEST(AnimeData, DamagedFilesEndInClearFatalErrors) {
     };
     for (const DamagedCase& c : cases) {
         cAnimeData data;
-        EXPECT_EQ(Fatal([&] { data.LoadFromMemory(c.bytes.data(), u32(c.bytes.size())); }), c.message) << c.what;
+        EXPECT_EQ(AnimeDataFatal([&] { data.LoadFromMemory(c.bytes.data(), u32(c.bytes.size())); }), c.message) << c.what;
     }
 }
 
@@ -192,7 +192,7 @@ TEST(AnimeData, RecordsBehaveAsTheTablesExpect) {
     TEX_INFO tex;
     tex.SetName(3, "abcdef");
     EXPECT_STREQ(tex.m_pName, "abc");
-    EXPECT_EQ(Fatal([&] { tex.SetName(1, "x"); }), "既に設定されています");
+    EXPECT_EQ(AnimeDataFatal([&] { tex.SetName(1, "x"); }), "既に設定されています");
     SE_INFO se;
     se.SetChannels(2);
     se.m_Channel.Next();

@@ -81,7 +81,7 @@ protected:
     cGameObjMgr pool;
 };
 
-std::string Fatal(const std::function<void()>& f) {
+std::string GameObjFatal(const std::function<void()>& f) {
     try {
         f();
     } catch (const FatalError& e) {
@@ -250,7 +250,7 @@ TEST_F(AnimeObjects, CommandFaultsAreFatalWithTheirMessages) {
     };
     for (const auto& [commands, message] : cases) {
         Load(OnePattern(10, commands));
-        EXPECT_EQ(Fatal([&] { pool.Spawn(0, 0, 0, Vector3D{}); }), message);
+        EXPECT_EQ(GameObjFatal([&] { pool.Spawn(0, 0, 0, Vector3D{}); }), message);
         pool.Release();
         pool.Create(&mgr, 256, 2);
     }
@@ -300,7 +300,7 @@ TEST_F(AnimeObjects, GameManagerCommands) {
     cGameObj free;
     cAnimeData& data = Load(OnePattern(10, {Cmd(0, 7)}));
     free.SetAnimeData(&data);
-    EXPECT_EQ(Fatal([&] { free.Play(0, 0); }), "BGM再生不可");
+    EXPECT_EQ(GameObjFatal([&] { free.Play(0, 0); }), "BGM再生不可");
 }
 
 TEST_F(AnimeObjects, BattleCommandsReachTheManagerStoredAsUserValue) {
@@ -309,7 +309,7 @@ TEST_F(AnimeObjects, BattleCommandsReachTheManagerStoredAsUserValue) {
     for (s32 op : {242, 243}) {
         Load(OnePattern(10, {Cmd(0, op)}));
         pool.SetUserValue(reinterpret_cast<std::uintptr_t>(&battle));
-        EXPECT_EQ(Fatal([&] { pool.Spawn(0, 0, 0, Vector3D{}); }), "バトル処理がありません") << op;
+        EXPECT_EQ(GameObjFatal([&] { pool.Spawn(0, 0, 0, Vector3D{}); }), "バトル処理がありません") << op;
     }
 }
 
@@ -501,19 +501,19 @@ TEST_F(AnimeObjects, PoolHandsOutTheLowestFreeObject) {
     EXPECT_EQ(pool.Spawn(0, 0, 0, Vector3D{}), 2);
     pool.Stop(1);
     EXPECT_EQ(pool.Spawn(0, 0, 0, Vector3D{}), 1);
-    EXPECT_EQ(Fatal([&] { pool.PlayObject(5, 0, 0); }), "有効なオブジェではありません");
+    EXPECT_EQ(GameObjFatal([&] { pool.PlayObject(5, 0, 0); }), "有効なオブジェではありません");
     pool.SetPosition(5, Vector3D{1, 2, 3});  // allowed on a free object
     while (pool.CountUsed() < 256) pool.Spawn(0, 0, 0, Vector3D{});
-    EXPECT_EQ(Fatal([&] { pool.Spawn(0, 0, 0, Vector3D{}); }), "空きなし");
-    EXPECT_EQ(Fatal([&] { pool.Spawn(2, 0, 0, Vector3D{}); }), "空きなし");
+    EXPECT_EQ(GameObjFatal([&] { pool.Spawn(0, 0, 0, Vector3D{}); }), "空きなし");
+    EXPECT_EQ(GameObjFatal([&] { pool.Spawn(2, 0, 0, Vector3D{}); }), "空きなし");
 }
 
 TEST_F(AnimeObjects, ASpawnThatStopsAtOnceStillReturnsItsIndex) {
     Load(OnePattern(10, {Cmd(0, 3)}));
     EXPECT_EQ(pool.Spawn(0, 0, 0, Vector3D{}), 0);
     EXPECT_EQ(pool.CountUsed(), 0);
-    EXPECT_EQ(Fatal([&] { pool.Spawn(5, 0, 0, Vector3D{}); }), "パラメーターが異常です");
-    EXPECT_EQ(Fatal([&] { pool.Create(&mgr, 256, 2); }), "既に実体があります");
+    EXPECT_EQ(GameObjFatal([&] { pool.Spawn(5, 0, 0, Vector3D{}); }), "パラメーターが異常です");
+    EXPECT_EQ(GameObjFatal([&] { pool.Create(&mgr, 256, 2); }), "既に実体があります");
 }
 
 TEST_F(AnimeObjects, HigherIndexSpritesDrawOnTopAndAnEmptyPoolDoesNothing) {

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned kFrameLimit = 20000;
+constexpr unsigned kInProcessFrameLimit = 20000;
 
 // What one road showed.
 struct Road {
@@ -42,7 +42,7 @@ struct Road {
 
 class BattleRoad : public testing::TestWithParam<unsigned> {
 protected:
-    BattleRoad() : m_Folder(kFrameLimit) {}
+    BattleRoad() : m_Folder(kInProcessFrameLimit) {}
 
     void SetUp() override {
 #ifndef VANT_SAMPLE_DATA_BUILT
@@ -51,7 +51,7 @@ protected:
     }
 
     Road Play(const BattleCycle& cycle) {
-        m_Folder.UseInput(BattleScript(cycle, GetParam(), kFrameLimit - 100));
+        m_Folder.UseInput(BattleScript(cycle, GetParam(), kInProcessFrameLimit - 100));
         Road road;
         RoadApp app;
         if (!app.Start()) return road;
@@ -86,7 +86,7 @@ protected:
         EXPECT_EQ(road.poolSize, 0) << "the pool was not released";
         EXPECT_FALSE(road.screenSceneLeft);
         EXPECT_TRUE(road.quit) << "the top menu's quit item was not chosen";
-        EXPECT_LT(road.frames, kFrameLimit);
+        EXPECT_LT(road.frames, kInProcessFrameLimit);
     }
 
     RoadFolder m_Folder;

@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 
 // The program spins its frames while the loader works on its own thread, tens of thousands on
 // a busy machine; the limit leaves room for that, and the run ends at the quit item long before.
-constexpr unsigned kFrameLimit = 300000;
+constexpr unsigned kRunFrameLimit = 300000;
 
 // Fails when a line is missing or out of order.
-void ExpectLinesInOrder(const std::string& out, const std::vector<std::string>& lines) {
+void ExpectOutputLinesInOrder(const std::string& out, const std::vector<std::string>& lines) {
     std::size_t from = 0;
     for (const std::string& line : lines) {
         const std::size_t at = out.find(line + "\n", from);
@@ -57,14 +57,14 @@ protected:
 
 TEST_P(BattleRun, TheTitleItemLeadsThroughTheBattleBackToTheTopMenuWhichQuits) {
     const std::string script = (fs::path(m_Root) / "input.txt").string();
-    std::ofstream(script) << BattleScript(*GetParam(), 200, kFrameLimit - 100);
-    const RunResult run = RunGame(m_Root, VANT_BIN_DIR, kFrameLimit, script);
+    std::ofstream(script) << BattleScript(*GetParam(), 200, kRunFrameLimit - 100);
+    const RunResult run = RunGame(m_Root, VANT_BIN_DIR, kRunFrameLimit, script);
 
     ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("ASSERT"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("MOUNT FAILED"), std::string::npos) << run.err;
-    ExpectLinesInOrder(run.out, {
+    ExpectOutputLinesInOrder(run.out, {
                                     "SCENE BOOT : CSceneDebugMenu",
                                     "SCENE BOOT : CSceneLoad_Vant_Vant",
                                     "SCENE EXIT : CSceneDebugMenu",

@@ -13,7 +13,7 @@
 
 namespace {
 
-void ExpectLinesInOrder(const std::string& out, const std::vector<std::string>& lines) {
+void ExpectLogLinesInOrder(const std::string& out, const std::vector<std::string>& lines) {
     std::size_t from = 0;
     for (const std::string& line : lines) {
         const std::size_t at = out.find(line, from);
@@ -80,7 +80,7 @@ TEST_F(LoadingScenes, TheGenericSceneFadesInWaitsFadesOutAndPutsATopMenuInItsPla
     EXPECT_EQ(runs, kIdleLoaderRuns);
     const std::vector<std::string> lines = {"SCENE BOOT : CSceneLoad\n", "SCENE EXIT : CSceneDebugMenu\n",
                                             "SCENE BOOT : CSceneDebugMenu\n", "SCENE EXIT : CSceneLoad\n"};
-    ExpectLinesInOrder(out, lines);
+    ExpectLogLinesInOrder(out, lines);
     EXPECT_EQ(app.Root()->GetChild()->GetSceneId(), kSceneDebugMenu);
     EXPECT_EQ(app.Root()->GetChild()->GetNext(), nullptr) << "the root keeps exactly one child";
 }
@@ -97,7 +97,7 @@ TEST_F(LoadingScenes, TheGameLoadingSceneRunsTheSameStatesAndBuildsTheBattle) {
     EXPECT_EQ(runs, kIdleLoaderRuns);
     const std::vector<std::string> lines = {"SCENE BOOT : CSceneLoad_Vant_Vant\n", "SCENE EXIT : CSceneDebugMenu\n",
                                             "SCENE EXIT : CSceneLoad_Vant\n"};
-    ExpectLinesInOrder(out, lines);
+    ExpectLogLinesInOrder(out, lines);
     EXPECT_EQ(app.Root()->GetChild()->GetSceneId(), kSceneBattle);
 }
 

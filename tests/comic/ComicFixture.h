@@ -125,6 +125,9 @@ public:
     f32 m_fVolume = -1.0f;
 };
 
+constexpr u32 kDecideButton = 0x10;  // mapped button 0: decide
+constexpr f32 kKmh = 1.11f / 60.0f;  // one km/h in internal units (as a float; rows compare with tolerance)
+
 // One train of the test race: its cars' positions (car 0 first) and flags, the "LAST" point of
 // its head car, and the facts the conditions read.
 struct FakeTrain {

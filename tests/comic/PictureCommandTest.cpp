@@ -25,8 +25,6 @@ using Engine::DrawCall;
 using Engine::DrawOp;
 using Engine::Math::Vector3D;
 
-constexpr u32 kButton0 = 0x10;  // mapped button 0: decide
-
 // What every script of these tests names: a 64 x 32 picture with two sprites, three sound
 // effects of two channels and one piece of music.
 const char kMedia[] =
@@ -137,7 +135,7 @@ protected:
     FakeStream m_Theme, m_RaceMusic;
 };
 
-struct Row {
+struct PictureRow {
     const char* name;  // the code and what the row shows
     std::string body;
     std::function<void(cComicScript*)> check;
@@ -145,7 +143,7 @@ struct Row {
 };
 
 TEST_F(Pictures, EveryCommandChangesWhatItNames) {
-    const Row rows[] = {
+    const PictureRow rows[] = {
         {"7 starts the race music at full volume", "PlayRaceBgm",
          [&](cComicScript*) {
              EXPECT_EQ(m_pMgr->GetBgmVolume(), 100.0f);
@@ -442,7 +440,7 @@ TEST_F(Pictures, EveryCommandChangesWhatItNames) {
         {"192 goes on when no random sound played since the start", "WaitRandomSE\nNotify",
          [&](cComicScript*) { EXPECT_TRUE(Notified()); }},
     };
-    for (const Row& row : rows) {
+    for (const PictureRow& row : rows) {
         SCOPED_TRACE(row.name);
         cComicScript* script = Run(row.body);
         if (row.before) row.before(script);
@@ -451,14 +449,13 @@ TEST_F(Pictures, EveryCommandChangesWhatItNames) {
     }
 }
 
-
 TEST_F(Pictures, HeldDecideDoublesTheMotionOfTheFramesInWhichTheCameraOrAnActorIsAwaited) {
-    struct Row {
+    struct PictureRow {
         const char* body;
         std::function<f32()> moved;  // how far the motion has come
         f32 held, released, heldAgain;
     };
-    const Row rows[] = {
+    const PictureRow rows[] = {
         {"CameraMove x=0 y=0 z=8 time=8 ease=0\nWaitCamera", [&] { return m_pComics->GetScript(0)->GetCamera()->GetPos().z; },
          2, 3, 5},
         {"ActorMove actor=0 x=80 y=0 time=8 ease=0\nWaitActor actor=0 hurry=1", [&] { return Actor(0)->GetX(); }, 20, 30,
@@ -466,15 +463,15 @@ TEST_F(Pictures, HeldDecideDoublesTheMotionOfTheFramesInWhichTheCameraOrAnActorI
         {"ActorMove actor=0 x=80 y=0 time=8 ease=0\nWaitActor actor=0 hurry=0", [&] { return Actor(0)->GetX(); }, 10, 20,
          30},
     };
-    for (const Row& row : rows) {
+    for (const PictureRow& row : rows) {
         SCOPED_TRACE(row.body);
         cComicScript* script = Run(row.body);
-        Frame(1.0f, 0, kButton0);
+        Frame(1.0f, 0, kDecideButton);
         EXPECT_EQ(row.moved(), row.held);
         Frame();
         EXPECT_EQ(row.moved(), row.released);
         EXPECT_EQ(script->GetSpeedRate(), 1.0f);
-        Frame(1.0f, 0, kButton0);
+        Frame(1.0f, 0, kDecideButton);
         EXPECT_EQ(row.moved(), row.heldAgain);
     }
 }
@@ -496,7 +493,7 @@ TEST_F(Pictures, ASoundThatIsWaitedForRunsUntilItsChannelStopsOrThePlayerCutsItS
     Frame();
     Frame();
     EXPECT_FALSE(Notified());
-    Frame(1.0f, kButton0);
+    Frame(1.0f, kDecideButton);
     EXPECT_EQ(m_Horn.m_Stops, std::vector<s32>{1});
     EXPECT_TRUE(Notified());
 
@@ -504,7 +501,7 @@ TEST_F(Pictures, ASoundThatIsWaitedForRunsUntilItsChannelStopsOrThePlayerCutsItS
     Run("PlaySE effect=horn channel=1 flag=0 wait=1 noskip=1\nNotify");
     m_Horn.m_nPlaying = 1;
     Frame();
-    Frame(1.0f, kButton0);
+    Frame(1.0f, kDecideButton);
     EXPECT_TRUE(m_Horn.m_Stops.empty());
     EXPECT_FALSE(Notified());
     m_Horn.m_nPlaying = 0;
@@ -554,11 +551,11 @@ TEST_F(Pictures, TheRandomSoundIsAwaitedUntilItEndsAndForgottenByARestart) {
 }
 
 TEST_F(Pictures, RefusesActorsSlotsRecordsAndCutInsTheScriptDoesNotHave) {
-    struct Row {
+    struct PictureRow {
         const char* body;
         const char* message;
     };
-    const Row rows[] = {
+    const PictureRow rows[] = {
         {"ActorMove actor=14 x=0 y=0 time=0 ease=0", "パラメーターが異常です"},
         {"ActorSprite actor=-1 sprite=0", "パラメーターが異常です"},
         {"ActorSprite actor=0 sprite=2", "既にパラメーターが異常です"},
@@ -573,7 +570,7 @@ TEST_F(Pictures, RefusesActorsSlotsRecordsAndCutInsTheScriptDoesNotHave) {
         {"WaitCutIn id=9", "データがみつかりませんでした"},
         {"ActorRaceView actor=0 width=0 height=32", "構築失敗"},
     };
-    for (const Row& row : rows) {
+    for (const PictureRow& row : rows) {
         Run(std::string("unchecked\n") + row.body);
         EXPECT_EQ(Fatal([&] { Frame(); }), row.message) << row.body;
     }

@@ -28,8 +28,6 @@ namespace {
 using Engine::Math::Matrix;
 using Engine::Math::Vector3D;
 
-constexpr f32 kKmh = 1.11f / 60.0f;  // one km/h in internal units (as a float; rows compare with tolerance)
-
 // A car body that only answers what the car part switch asks: its bones and its meshes.
 class FakeBody final : public Engine::ISceneActor {
 public:
@@ -159,7 +157,7 @@ protected:
     int m_CaptionStandIn = 0;
 };
 
-struct Row {
+struct RaceRow {
     const char* name;  // the code and what the row shows
     std::string body;
     std::function<void(cComicScript*)> check;
@@ -170,7 +168,7 @@ using Texts = std::vector<std::string>;
 
 TEST_F(RaceCommands, EveryCommandChangesWhatItNames) {
     const f32 params[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const Row rows[] = {
+    const RaceRow rows[] = {
         {"30 starts the race clock", "StartRace",
          [&](cComicScript*) {
              EXPECT_TRUE(m_pMgr->IsRaceStarted());
@@ -312,7 +310,7 @@ TEST_F(RaceCommands, EveryCommandChangesWhatItNames) {
         {"204 slides car 0's GN part", "MoveGn train=2",
          [&](cComicScript*) { EXPECT_EQ(State(2)->GetCarState(0)->m_GnSlide.GetTarget(), 1.0f); }},
     };
-    for (const Row& row : rows) {
+    for (const RaceRow& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.before) row.before();
         cComicScript* script = Run(row.body);

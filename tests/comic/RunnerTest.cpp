@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr u32 kButton0 = 0x10;    // mapped button 0: decide
 constexpr u32 kButton8 = 0x1000;  // mapped button 8: skip
 
 std::string Repeat(const std::string& line, s32 n) {
@@ -44,9 +43,9 @@ TEST_F(Runner, AtMostOneHundredCommandsRunInAFrame) {
 
 TEST_F(Runner, WaitButtonAdvancesOnAPushAndEndsTheFrame) {
     cComicScript* script = Start(u8"WaitButton\nAddCounter counter=0 value=1\nEnd\n");
-    Frame(1.0f, 0, kButton0);  // held, not pushed in this frame
+    Frame(1.0f, 0, kDecideButton);  // held, not pushed in this frame
     EXPECT_EQ(script->GetCmdNo(), 0);
-    Frame(1.0f, kButton0);
+    Frame(1.0f, kDecideButton);
     EXPECT_EQ(script->GetCmdNo(), 1);
     EXPECT_EQ(Counter(0), 0);
     Frame();
@@ -151,7 +150,7 @@ TEST_F(Runner, UnhandledCodesStopOnlyWhenRun) {
             Start("unchecked\nWaitButton\nraw " + std::to_string(code) + " 0 0 0 0 0 0 0 0 0 0\nEnd\n");
         Frame();
         EXPECT_EQ(script->GetCmdNo(), 0);
-        EXPECT_EQ(Fatal([&] { Frame(1.0f, kButton0); Frame(); }), "コマンドがありません") << code;
+        EXPECT_EQ(Fatal([&] { Frame(1.0f, kDecideButton); Frame(); }), "コマンドがありません") << code;
     }
 }
 
@@ -301,7 +300,7 @@ TEST_F(Runner, JumpsByLabelFormationChanceAndButton) {
         u32 held;
         s32 added;
     };
-    for (const Row& row : {Row{"10", 0, 10}, Row{"10", kButton0, 1}}) {
+    for (const Row& row : {Row{"10", 0, 10}, Row{"10", kDecideButton, 1}}) {
         m_pComics->ReleaseScripts();
         Start(std::string("GotoByButton unused=0 window=") + row.window + " held=@a released=@b\n" + tail);
         const s32 before = Counter(0);
@@ -311,8 +310,8 @@ TEST_F(Runner, JumpsByLabelFormationChanceAndButton) {
     m_pComics->ReleaseScripts();
     cComicScript* script = Start("GotoByButton unused=0 window=1 held=@a released=@b\n" + tail);
     const s32 before = Counter(0);
-    Frame(1.0f, 0, kButton0);
-    Frame(1.0f, 0, kButton0);
+    Frame(1.0f, 0, kDecideButton);
+    Frame(1.0f, 0, kDecideButton);
     EXPECT_EQ(script->GetCmdNo(), 0);
     Frame();
     EXPECT_EQ(Counter(0) - before, 10);

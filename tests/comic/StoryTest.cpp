@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr u32 kDecide = 0x10;   // mapped button 0
 constexpr u32 kSkip = 0x1000;   // mapped button 8 (S)
-constexpr f32 kKmh = 1.11f / 60.0f;
 constexpr s32 kCurveRail = 15;  // the first rail of the sharpest curve of story 0's course
 
 class Story : public ComicFixture {

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 const std::string kTool = std::string(VANT_BIN_DIR) + "/vantcomic";
 const std::string kExamples = std::string(VANT_SAMPLE_DATA_DIR) + "/comic/examples";
 
-std::string ReadText(const fs::path& path) {
+std::string ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -48,19 +48,19 @@ protected:
 
 TEST_F(CommandLineTest, TheExamplesGoToFilesAndBack) {
     const fs::path bin = m_Dir / "Comic001.bin";
-    ASSERT_EQ(RunTool("asm " + kExamples + "/example.txt " + bin.string(), m_Dir / "asm.txt"), 0) << ReadText(m_Dir / "asm.txt");
-    const std::string bytes = ReadText(bin);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), comic::Assemble(ReadText(kExamples + "/example.txt")));
+    ASSERT_EQ(RunTool("asm " + kExamples + "/example.txt " + bin.string(), m_Dir / "asm.txt"), 0) << ReadWholeFile(m_Dir / "asm.txt");
+    const std::string bytes = ReadWholeFile(bin);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), comic::Assemble(ReadWholeFile(kExamples + "/example.txt")));
     ASSERT_EQ(RunTool("dis " + bin.string(), m_Dir / "dis.txt"), 0);
-    EXPECT_EQ(ReadText(m_Dir / "dis.txt"), comic::Disassemble(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    EXPECT_EQ(ReadWholeFile(m_Dir / "dis.txt"), comic::Disassemble(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
 
     ASSERT_EQ(RunTool("fvt " + kExamples + "/cutins.txt " + m_Dir.string(), m_Dir / "fvt.txt"), 0);
     ASSERT_TRUE(fs::exists(m_Dir / "001.fvt"));
     ASSERT_TRUE(fs::exists(m_Dir / "002.fvt"));
     ASSERT_EQ(RunTool("disfvt " + (m_Dir / "001.fvt").string() + " " + (m_Dir / "002.fvt").string(), m_Dir / "list.txt"), 0);
-    comic::CutInList list = comic::ParseCutIns(ReadText(kExamples + "/cutins.txt"));
+    comic::CutInList list = comic::ParseCutIns(ReadWholeFile(kExamples + "/cutins.txt"));
     for (comic::CutIn& cutIn : list.cutIns) cutIn.reading.clear();
-    EXPECT_EQ(ReadText(m_Dir / "list.txt"), comic::FormatCutIns(list));
+    EXPECT_EQ(ReadWholeFile(m_Dir / "list.txt"), comic::FormatCutIns(list));
 }
 
 TEST_F(CommandLineTest, ARefusedScriptWritesNothingAndSaysWhy) {
@@ -69,7 +69,7 @@ TEST_F(CommandLineTest, ARefusedScriptWritesNothingAndSaysWhy) {
     const fs::path bin = m_Dir / "Comic002.bin";
     EXPECT_EQ(RunTool("asm " + source.string() + " " + bin.string(), m_Dir / "out.txt"), 1);
     EXPECT_FALSE(fs::exists(bin));
-    EXPECT_NE(ReadText(m_Dir / "out.txt").find("a negative cut-in id"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(m_Dir / "out.txt").find("a negative cut-in id"), std::string::npos);
     EXPECT_EQ(RunTool("help", m_Dir / "usage.txt"), 2);
 }
 

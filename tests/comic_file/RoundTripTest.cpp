@@ -42,7 +42,7 @@ const char8_t* const kCutInFixtures[] = {
     u8"unchecked\ncutin id=5 face=-7 kind=200 voice=-1 length=-3\ncutin id=6 face=0 kind=0 voice=0 length=6 text=\"ab\"\n",
 };
 
-std::string ReadText(const std::string& path) {
+std::string ReadExample(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -93,14 +93,14 @@ TEST(RoundTrip, ScriptFixturesComeBackAsTheSameTextAndBytes) {
 }
 
 TEST(RoundTrip, TheExamplesAssembleAndComeBackToTheSameBytes) {
-    const std::string source = ReadText(VANT_SAMPLE_DATA_DIR "/comic/examples/example.txt");
+    const std::string source = ReadExample(VANT_SAMPLE_DATA_DIR "/comic/examples/example.txt");
     const std::vector<std::uint8_t> bytes = comic::Assemble(source);
     const std::string text = comic::Disassemble(bytes);
     EXPECT_EQ(comic::Assemble(text), bytes);
     EXPECT_EQ(comic::Disassemble(comic::Assemble(text)), text);
     ExpectGameRecords(comic::DecodeScript(bytes), bytes);
 
-    const std::string list = ReadText(VANT_SAMPLE_DATA_DIR "/comic/examples/cutins.txt");
+    const std::string list = ReadExample(VANT_SAMPLE_DATA_DIR "/comic/examples/cutins.txt");
     comic::CutInList decoded;
     for (const auto& [name, file] : comic::WriteCutIns(list)) {
         decoded.cutIns.push_back(comic::DecodeFvt(std::stoi(name), file));

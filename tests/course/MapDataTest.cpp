@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string FatalOf(const std::function<void()>& call) {
+std::string MapFatalOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const FatalError& e) {
@@ -212,7 +212,7 @@ TEST(MapDataTest, IndexesAndSecondCreationsAreChecked) {
          "パラメーターが異常です"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FatalOf(c.call), c.message) << c.what;
+        EXPECT_EQ(MapFatalOf(c.call), c.message) << c.what;
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using Engine::Math::Vector3D;
 
-std::string FatalOf(const std::function<void()>& call) {
+std::string SkyFatalOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const FatalError& e) {
@@ -36,11 +36,11 @@ TEST(SkyDoomTest, EntriesRunScreenByScreenAndLayerByLayer) {
     for (s32 i = 0; i < 6; ++i) EXPECT_EQ(sky.GetEntry(i)->m_nValue, (i == 2 || i == 5) ? 7 : 0) << "entry " << i;
     EXPECT_EQ(sky.GetValue(1, 2), 7);
     EXPECT_EQ(sky.GetValue(1, 1), 0);
-    EXPECT_EQ(FatalOf([&] { sky.Create(1); }), "既に実体があります");
-    EXPECT_EQ(FatalOf([&] { sky.SetValue(3, 1); }), "パラメーターが異常です");
-    EXPECT_EQ(FatalOf([&] { sky.GetValue(2, 0); }), "パラメーターが異常です");
-    EXPECT_EQ(FatalOf([&] { sky.GetValue(0, 3); }), "パラメーターが異常です");
-    EXPECT_EQ(FatalOf([&] { sky.StartTween(-1, 1.0f, 1.0f); }), "パラメーターが異常です");
+    EXPECT_EQ(SkyFatalOf([&] { sky.Create(1); }), "既に実体があります");
+    EXPECT_EQ(SkyFatalOf([&] { sky.SetValue(3, 1); }), "パラメーターが異常です");
+    EXPECT_EQ(SkyFatalOf([&] { sky.GetValue(2, 0); }), "パラメーターが異常です");
+    EXPECT_EQ(SkyFatalOf([&] { sky.GetValue(0, 3); }), "パラメーターが異常です");
+    EXPECT_EQ(SkyFatalOf([&] { sky.StartTween(-1, 1.0f, 1.0f); }), "パラメーターが異常です");
     sky.Release();
     EXPECT_EQ(sky.GetLayerCount(), 0);
     sky.Release();  // nothing left: only the count
@@ -76,7 +76,7 @@ TEST_F(SnowTest, WithoutSnowTheManagerHasNothingToDo) {
 
 TEST_F(SnowTest, FlakesStartInTheBoxAheadOfTheCentreWithTheirOwnSizeAndFall) {
     manager.CreateSnow(4, nullptr);
-    EXPECT_EQ(FatalOf([&] { manager.CreateSnow(1, nullptr); }), "既に実体があります");
+    EXPECT_EQ(SkyFatalOf([&] { manager.CreateSnow(1, nullptr); }), "既に実体があります");
     ASSERT_EQ(manager.GetSnowCount(), 4);
     cSnow* snow = manager.GetSnow();
     EXPECT_EQ(snow->Get(3)->m_vPosition, Vector3D());
@@ -96,7 +96,7 @@ TEST_F(SnowTest, FlakesStartInTheBoxAheadOfTheCentreWithTheirOwnSizeAndFall) {
         EXPECT_GE(flake->m_fSize, 0.1f);
         EXPECT_LE(flake->m_fSize, 0.8f);
     }
-    EXPECT_EQ(FatalOf([&] { snow->Get(4); }), "パラーメーターが異常です");
+    EXPECT_EQ(SkyFatalOf([&] { snow->Get(4); }), "パラーメーターが異常です");
 }
 
 TEST_F(SnowTest, AFlakeTooLowOrTooFarIsScatteredAheadOfTheCamera) {
@@ -162,7 +162,7 @@ TEST_F(SnowTest, AFlakesActorStandsAtItsFlakeAndTurnsToTheCamera) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(plain[i], expected[i], 1e-4f) << "element " << i;
     flake.Release();
     EXPECT_EQ(flake.GetActor(), nullptr);
-    EXPECT_EQ(FatalOf([&] { flake.Create(nullptr, 0, snow); }), "アクターが存在しません");
+    EXPECT_EQ(SkyFatalOf([&] { flake.Create(nullptr, 0, snow); }), "アクターが存在しません");
     manager.ReleaseSnow();
     scene->Release();
     model->Release();

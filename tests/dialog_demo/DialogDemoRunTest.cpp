@@ -57,7 +57,7 @@ const std::vector<std::string> kNotices = {
     "DLG 1 17 17 0 0 0 0",       "DLG 1 1 1 0 0 0 0",
 };
 
-std::string ReadAll(const fs::path& path) {
+std::string ReadRunOutput(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -110,8 +110,8 @@ WindowRunResult RunHeadless(const fs::path& folder, const std::string& input) {
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return result;
     result.exited = WIFEXITED(status);
     result.status = result.exited ? WEXITSTATUS(status) : -1;
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
+    result.out = ReadRunOutput(outPath);
+    result.err = ReadRunOutput(errPath);
     return result;
 }
 

@@ -10,8 +10,8 @@ namespace {
 using namespace AudioTest;
 using Engine::Audio::AudioStream;
 
-constexpr s32 kRate = 44100;
-constexpr s32 kLength = 2 * kRate;  // the test sound lasts two seconds
+constexpr s32 kStreamRate = 44100;
+constexpr s32 kLength = 2 * kStreamRate;  // the test sound lasts two seconds
 
 struct Stretch {
     s64 from, to;  // source frames [from, to)
@@ -30,7 +30,7 @@ std::vector<s64> Expand(const std::vector<Stretch>& stretches) {
 class AudioStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_pStream = new AudioStream(m_pMixer, OpenWave(MakeWave(2, kRate, PositionCoded(kLength))));
+        m_pStream = new AudioStream(m_pMixer, OpenWave(MakeWave(2, kStreamRate, PositionCoded(kLength))));
     }
     void TearDown() override { m_pStream->Release(); }
     std::vector<s64> Play(s32 frames) { return Positions(MixFrames(*m_pMixer, frames)); }

@@ -18,7 +18,7 @@ using Engine::Audio::Limiter;
 using Engine::Audio::PcmFormat;
 using Engine::Audio::SoundEffect;
 
-constexpr s32 kRate = 44100;
+constexpr s32 kMixRate = 44100;
 
 int Peak(const std::vector<s16>& samples) {
     int peak = 0;
@@ -44,7 +44,7 @@ int LongestLoudPlateau(const std::vector<s16>& stereo) {
 class MixerTest : public ::testing::Test {
 protected:
     SoundEffect* Add(s32 channels, std::vector<s16> pcm, s32 voices) {
-        m_Effects.push_back(new SoundEffect(m_pMixer, PcmFormat{channels, kRate}, std::move(pcm), voices));
+        m_Effects.push_back(new SoundEffect(m_pMixer, PcmFormat{channels, kMixRate}, std::move(pcm), voices));
         return m_Effects.back();
     }
     void TearDown() override {
@@ -58,7 +58,7 @@ protected:
 TEST_F(MixerTest, ASoundBelowTheThresholdPassesUnchanged) {
     const s16 loudest = s16(Limiter::kThreshold) - 1;
     for (s16 amplitude : {s16(1000), loudest}) {
-        const std::vector<s16> tone = Sine(2, kRate, 4410, 441.0, amplitude);
+        const std::vector<s16> tone = Sine(2, kMixRate, 4410, 441.0, amplitude);
         SoundEffect* fx = Add(2, tone, 1);
         fx->Play(0, 0);
         EXPECT_EQ(MixFrames(*m_pMixer, 4410), tone) << amplitude;
@@ -68,30 +68,30 @@ TEST_F(MixerTest, ASoundBelowTheThresholdPassesUnchanged) {
 TEST_F(MixerTest, SumsOfFullScaleVoicesStayBelowFullScaleWithoutClippedRuns) {
     // Six voices: four full-scale tones in step and two more of other pitches, up to six times
     // full scale.
-    SoundEffect* tones = Add(2, Sine(2, kRate, kRate, 330.0, 32767), 4);
+    SoundEffect* tones = Add(2, Sine(2, kMixRate, kMixRate, 330.0, 32767), 4);
     for (s32 voice = 0; voice < 4; ++voice) tones->Play(voice, 0);
-    Add(2, Sine(2, kRate, kRate, 97.0, 32767), 1)->Play(0, 0);
-    Add(1, Sine(1, kRate, kRate, 1234.0, 32767), 1)->Play(0, 0);
+    Add(2, Sine(2, kMixRate, kMixRate, 97.0, 32767), 1)->Play(0, 0);
+    Add(1, Sine(1, kMixRate, kMixRate, 1234.0, 32767), 1)->Play(0, 0);
 
-    const std::vector<s16> out = MixFrames(*m_pMixer, kRate / 2);
+    const std::vector<s16> out = MixFrames(*m_pMixer, kMixRate / 2);
     EXPECT_LE(Peak(out), int(Limiter::kCeiling)) << "a sample reached full scale";
     EXPECT_GT(Peak(out), int(Limiter::kThreshold)) << "the sum is still loud";
     EXPECT_LT(LongestLoudPlateau(out), 8) << "flat tops: the sum was clipped";
 }
 
 TEST_F(MixerTest, TheGainComesBackAfterTheLoudPassage) {
-    SoundEffect* loud = Add(1, Constant(1, kRate / 10, 32767), 3);
+    SoundEffect* loud = Add(1, Constant(1, kMixRate / 10, 32767), 3);
     for (s32 voice = 0; voice < 3; ++voice) loud->Play(voice, 0);
-    const std::vector<s16> limited = MixFrames(*m_pMixer, kRate / 10);
+    const std::vector<s16> limited = MixFrames(*m_pMixer, kMixRate / 10);
     EXPECT_LT(Peak(limited), 32767);
 
     // Right after it a quiet tone is still turned down a little; a second later it is itself.
-    const std::vector<s16> tone = Sine(2, kRate, kRate * 2, 441.0, 8000);
+    const std::vector<s16> tone = Sine(2, kMixRate, kMixRate * 2, 441.0, 8000);
     Add(2, tone, 1)->Play(0, 0);
-    const std::vector<s16> soon = MixFrames(*m_pMixer, kRate);
+    const std::vector<s16> soon = MixFrames(*m_pMixer, kMixRate);
     EXPECT_LT(Peak(std::vector<s16>(soon.begin(), soon.begin() + 882)), 8000);
-    const std::vector<s16> later = MixFrames(*m_pMixer, kRate);
-    EXPECT_TRUE(std::equal(later.begin(), later.end(), tone.begin() + 2 * kRate));
+    const std::vector<s16> later = MixFrames(*m_pMixer, kMixRate);
+    EXPECT_TRUE(std::equal(later.begin(), later.end(), tone.begin() + 2 * kMixRate));
 }
 
 TEST(SoftCeiling, BendsSmoothlyAboveTheThresholdAndNeverPassesTheCeiling) {

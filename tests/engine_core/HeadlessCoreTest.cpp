@@ -1,18 +1,12 @@
 // The headless core: deterministic clock, frame limit, end request and scripted input.
 #include <gtest/gtest.h>
 
+#include "CorePtr.h"
 #include "Engine/Headless.h"
 
 namespace {
 
 using namespace Engine;
-
-struct CoreDeleter {
-    void operator()(ICore* c) const { c->Release(); }
-};
-using CorePtr = std::unique_ptr<ICore, CoreDeleter>;
-
-CorePtr MakeCore(Headless::Options options = {}) { return CorePtr(Headless::CreateCore(options)); }
 
 TEST(HeadlessClock, FrameNEndsAtNTimes1000Over60Truncated) {
     CorePtr core = MakeCore();

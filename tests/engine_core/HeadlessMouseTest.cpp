@@ -3,18 +3,12 @@
 
 #include <memory>
 
+#include "CorePtr.h"
 #include "Engine/Headless.h"
 
 namespace {
 
 using namespace Engine;
-
-struct CoreDeleter {
-    void operator()(ICore* c) const { c->Release(); }
-};
-using CorePtr = std::unique_ptr<ICore, CoreDeleter>;
-
-CorePtr MakeCore(Headless::Options options = {}) { return CorePtr(Headless::CreateCore(options)); }
 
 struct Snapshot {
     s32 x, y, left, right, wheel;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "CorePtr.h"
 #include "Engine/Headless.h"
 #include "Platform/Ime.h"
 #include "input/KeyMessages.h"
@@ -14,11 +15,6 @@
 namespace {
 
 using namespace Engine;
-
-struct CoreDeleter {
-    void operator()(ICore* c) const { c->Release(); }
-};
-using CorePtr = std::unique_ptr<ICore, CoreDeleter>;
 
 std::vector<std::pair<s32, bool>> Drain(ICore* core) {
     std::vector<std::pair<s32, bool>> out;

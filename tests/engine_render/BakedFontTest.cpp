@@ -15,8 +15,6 @@ namespace {
 
 using namespace RenderTest;
 
-const cArgbColor kWhite(255, 255, 255, 255);
-
 class BakedFontTest : public HeadlessRendererTest {
 protected:
     // Bakes ASCII, half-width katakana and a few kanji into Vant_Data/<rel>.

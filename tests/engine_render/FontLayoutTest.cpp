@@ -13,8 +13,6 @@ using namespace RenderTest;
 using Engine::DrawOp;
 using Engine::IBitmapFont;
 
-const cArgbColor kWhite(255, 255, 255, 255);
-
 // The message window's colour tags, as its handler reads them: "<FC#rrrgggbbb?" sets red,
 // green and blue (saving the colour), "</FC>" restores the saved one.
 cArgbColor g_Saved(0xFFFFFFFFu);

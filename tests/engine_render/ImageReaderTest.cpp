@@ -21,7 +21,7 @@ struct GoodCase {
 };
 
 // Pixels used below, as RGBA.
-const Bytes kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255}, kWhite = {255, 255, 255, 255};
+const Bytes kRedBytes = {255, 0, 0, 255}, kGreenBytes = {0, 255, 0, 255}, kBlueBytes = {0, 0, 255, 255}, kWhiteBytes = {255, 255, 255, 255};
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -35,7 +35,7 @@ std::vector<GoodCase> GoodCases() {
     std::vector<GoodCase> cases;
     // TGA rows are stored bottom-up unless the descriptor's bit 5 says top-down; pixels are B, G, R[, A].
     cases.push_back({"tga 24-bit bottom-up", Tga(2, 2, 2, 24, 0, {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255}),
-                     2, 2, Cat({kBlue, kWhite, kRed, kGreen}), false});
+                     2, 2, Cat({kBlueBytes, kWhiteBytes, kRedBytes, kGreenBytes}), false});
     cases.push_back({"tga 32-bit top-down with alpha",
                      Tga(2, 2, 1, 32, 0x28, {0, 0, 255, 10, 255, 0, 0, 200}), 2, 1,
                      {255, 0, 0, 10, 0, 0, 255, 200}, true});
@@ -43,25 +43,25 @@ std::vector<GoodCase> GoodCases() {
                      {0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255}, false});
     // A run of 3 then a raw packet of 1: the run crosses from the bottom row into the top row.
     cases.push_back({"tga 24-bit run-length", Tga(10, 2, 2, 24, 0, {0x82, 0, 0, 255, 0x00, 255, 0, 0}), 2, 2,
-                     Cat({kRed, kBlue, kRed, kRed}), false});
+                     Cat({kRedBytes, kBlueBytes, kRedBytes, kRedBytes}), false});
     cases.push_back({"tga 32-bit run-length", Tga(10, 2, 1, 32, 0x20, {0x81, 1, 2, 3, 4}), 2, 1,
                      {3, 2, 1, 4, 3, 2, 1, 4}, true});
     cases.push_back({"tga grey run-length", Tga(11, 4, 1, 8, 0x20, {0x01, 9, 8, 0x81, 7}), 4, 1,
                      {9, 9, 9, 255, 8, 8, 8, 255, 7, 7, 7, 255, 7, 7, 7, 255}, false});
     cases.push_back({"tga right-to-left", Tga(2, 2, 1, 24, 0x30, {0, 0, 255, 255, 0, 0}), 2, 1,
-                     Cat({kBlue, kRed}), false});
-    cases.push_back({"tga with an image id", Tga(2, 1, 1, 24, 0x20, {0, 255, 0}, 5), 1, 1, kGreen, false});
+                     Cat({kBlueBytes, kRedBytes}), false});
+    cases.push_back({"tga with an image id", Tga(2, 1, 1, 24, 0x20, {0, 255, 0}, 5), 1, 1, kGreenBytes, false});
     // BMP rows are bottom-up for a positive height and padded to 4 bytes (3 pixels: 9 + 3).
     cases.push_back({"bmp 24-bit padded rows",
                      Bmp(3, 2, 24, 0,
                          {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,  // bottom row: red, green, blue
                           255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0}),
-                     3, 2, Cat({kWhite, kWhite, kWhite, kRed, kGreen, kBlue}), false});
+                     3, 2, Cat({kWhiteBytes, kWhiteBytes, kWhiteBytes, kRedBytes, kGreenBytes, kBlueBytes}), false});
     cases.push_back({"bmp 24-bit top-down", Bmp(1, -2, 24, 0, {0, 0, 255, 0, 255, 0, 0, 0}), 1, 2,
-                     Cat({kRed, kBlue}), false});
+                     Cat({kRedBytes, kBlueBytes}), false});
     // A 32-bit picture whose fourth bytes are all 0 is opaque.
     cases.push_back({"bmp 32-bit no alpha", Bmp(2, 1, 32, 0, {0, 255, 0, 0, 255, 0, 0, 0}), 2, 1,
-                     Cat({kGreen, kBlue}), false});
+                     Cat({kGreenBytes, kBlueBytes}), false});
     cases.push_back({"bmp 32-bit with alpha", Bmp(2, 1, 32, 0, {0, 255, 0, 128, 255, 0, 0, 0}), 2, 1,
                      {0, 255, 0, 128, 0, 0, 255, 0}, true});
     // Bit fields: red in the low byte, blue in the third, no alpha mask.

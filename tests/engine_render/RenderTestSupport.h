@@ -16,6 +16,8 @@ namespace RenderTest {
 namespace fs = std::filesystem;
 using Bytes = std::vector<u8>;
 
+const cArgbColor kWhite(255, 255, 255, 255);
+
 inline void PutU16(Bytes& b, u32 v) {
     b.push_back(u8(v));
     b.push_back(u8(v >> 8));

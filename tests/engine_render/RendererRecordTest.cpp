@@ -16,8 +16,6 @@ using Engine::Headless::GetLastFrame;
 using Engine::Headless::GetPendingCalls;
 using Engine::Headless::GetRendererState;
 
-const cArgbColor kWhite(255, 255, 255, 255);
-
 class RendererRecordTest : public HeadlessRendererTest {};
 
 TEST_F(RendererRecordTest, FramePrintsAsGoldenText) {

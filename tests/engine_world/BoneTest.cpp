@@ -11,7 +11,6 @@ using Engine::cHitRecord;
 using Engine::Collision::CLine3D;
 using ModelWriter::Channel;
 
-constexpr s32 kQuarter = 16384;
 constexpr int kJoints = 4;  // J01..J04 after J00, 2.5 apart along +z
 
 // A rail-like section: "ROOT", "J00".."J04" along +z, a strip 1.5 wide skinned to the joints.

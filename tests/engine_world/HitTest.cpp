@@ -12,8 +12,6 @@ using Engine::cHitRecord;
 using Engine::Collision::CBox;
 using Engine::Collision::CLine3D;
 
-constexpr s32 kQuarter = 16384;
-
 class SegmentTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -7,8 +7,6 @@ namespace {
 
 using namespace worldtest;
 
-constexpr s32 kQuarter = 16384;
-
 class TransformTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -29,6 +29,9 @@ using ModelPtr = std::unique_ptr<Engine::IModelData, EngineRelease>;
 using ScenePtr = std::unique_ptr<IWorldScene, EngineRelease>;
 using ActorPtr = std::unique_ptr<ISceneActor, ActorRelease>;
 
+// A quarter turn in the engine's angle units (a whole turn is 65536).
+constexpr s32 kQuarter = 16384;
+
 inline ModelPtr Load(const ModelBuilder& builder) {
     std::string error;
     const std::vector<u8> bytes = builder.WriteGlb(error);

@@ -8,14 +8,14 @@
 
 namespace {
 
-std::string Utf8(const char8_t* text) {
+std::string Utf8Message(const char8_t* text) {
     return reinterpret_cast<const char*>(text);
 }
 
 TEST(FatalAssertionDeathTest, ShowsTheBoxPrintsLineAndFileAndStops) {
     const int line = __LINE__ + 1;
     EXPECT_EXIT(VANT_FATAL("パラメーターが異常です"), testing::ExitedWithCode(3),
-                "\\[ERROR\\] " + Utf8(u8"パラメーターが異常です") + "\nASSERT : +" + std::to_string(line) +
+                "\\[ERROR\\] " + Utf8Message(u8"パラメーターが異常です") + "\nASSERT : +" + std::to_string(line) +
                     ", .*AssertTest\\.cpp\n");
 }
 

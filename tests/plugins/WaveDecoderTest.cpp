@@ -16,14 +16,14 @@ using Engine::Plugin::MemoryDecoderStream;
 using Engine::Plugin::PluginHost;
 using Engine::Plugin::SoundDecoderPtr;
 
-const PluginHost& Host() {
+const PluginHost& DecoderHost() {
     static PluginHost host(VANT_BIN_DIR);
     return host;
 }
 
 // A decoder from the plug-in over a file held in memory.
 struct Decoding {
-    explicit Decoding(std::vector<u8> file) : stream(std::move(file)), decoder(Host().CreateSoundDecoder()) {
+    explicit Decoding(std::vector<u8> file) : stream(std::move(file)), decoder(DecoderHost().CreateSoundDecoder()) {
         if (decoder) decoder->SetStream(&stream);
     }
     std::vector<u8> Read(s32 count) {
@@ -37,9 +37,9 @@ struct Decoding {
 };
 
 TEST(WavePlugin, ExportsAFreshDecoderEachCall) {
-    ASSERT_TRUE(Host().HasSoundDecoder()) << "Wave.ssp missing from " << VANT_BIN_DIR;
-    SoundDecoderPtr first = Host().CreateSoundDecoder();
-    SoundDecoderPtr second = Host().CreateSoundDecoder();
+    ASSERT_TRUE(DecoderHost().HasSoundDecoder()) << "Wave.ssp missing from " << VANT_BIN_DIR;
+    SoundDecoderPtr first = DecoderHost().CreateSoundDecoder();
+    SoundDecoderPtr second = DecoderHost().CreateSoundDecoder();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first.get(), second.get());

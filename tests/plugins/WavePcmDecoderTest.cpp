@@ -15,7 +15,7 @@ using Engine::Audio::IPcmDecoder;
 using Engine::Plugin::CreateWavePcmDecoder;
 using Engine::Plugin::PluginHost;
 
-const PluginHost& Host() {
+const PluginHost& PcmDecoderHost() {
     static PluginHost host(VANT_BIN_DIR);
     return host;
 }
@@ -28,7 +28,7 @@ std::vector<s16> ReadFrames(IPcmDecoder& decoder, s32 frames) {
 }
 
 TEST(WavePcmDecoder, EightBitMonoBecomesSigned16Bit) {
-    auto decoder = CreateWavePcmDecoder(Host(), Riff({Fmt(1, 11025, 8), Data({0x00, 0x80, 0xFF})}));
+    auto decoder = CreateWavePcmDecoder(PcmDecoderHost(), Riff({Fmt(1, 11025, 8), Data({0x00, 0x80, 0xFF})}));
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(decoder->GetFormat().channels, 1);
     EXPECT_EQ(decoder->GetFormat().sampleRate, 11025);
@@ -41,7 +41,7 @@ TEST(WavePcmDecoder, EightBitMonoBecomesSigned16Bit) {
 TEST(WavePcmDecoder, SixteenBitStereoKeepsWholeFramesOnly) {
     // Two frames and two stray bytes of a third; the chunk after the data is never played.
     const std::vector<u8> data = {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0xFF, 0x7F, 0x12, 0x34};
-    auto decoder = CreateWavePcmDecoder(Host(), Riff({Fmt(2, 44100, 16), Data(data), {"LIST", {1, 2, 3, 4}}}));
+    auto decoder = CreateWavePcmDecoder(PcmDecoderHost(), Riff({Fmt(2, 44100, 16), Data(data), {"LIST", {1, 2, 3, 4}}}));
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(decoder->GetFormat().channels, 2);
     EXPECT_EQ(decoder->GetLengthFrames(), 2);
@@ -51,7 +51,7 @@ TEST(WavePcmDecoder, SixteenBitStereoKeepsWholeFramesOnly) {
 }
 
 TEST(WavePcmDecoder, SeeksByFrameInsideTheSound) {
-    auto decoder = CreateWavePcmDecoder(Host(), Riff({Fmt(1, 8000, 16), Data({1, 0, 2, 0, 3, 0, 4, 0})}));
+    auto decoder = CreateWavePcmDecoder(PcmDecoderHost(), Riff({Fmt(1, 8000, 16), Data({1, 0, 2, 0, 3, 0, 4, 0})}));
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(ReadFrames(*decoder, 4), (std::vector<s16>{1, 2, 3, 4}));
     ASSERT_TRUE(decoder->SeekFrame(1));
@@ -67,7 +67,7 @@ TEST(WavePcmDecoder, SeeksByFrameInsideTheSound) {
 TEST(WavePcmDecoder, LongSoundsReadInPieces) {
     std::vector<u8> data;
     for (int i = 0; i < 50000; ++i) data.push_back(u8(i * 7));
-    auto decoder = CreateWavePcmDecoder(Host(), Riff({Fmt(1, 22050, 8), Data(data)}));
+    auto decoder = CreateWavePcmDecoder(PcmDecoderHost(), Riff({Fmt(1, 22050, 8), Data(data)}));
     ASSERT_NE(decoder, nullptr);
     const std::vector<s16> frames = ReadFrames(*decoder, 60000);
     ASSERT_EQ(frames.size(), data.size());
@@ -90,7 +90,7 @@ TEST(WavePcmDecoder, RefusesWhatTheMixerCannotPlay) {
               Data({1, 2, 3, 4})}),
     };
     for (std::size_t i = 0; i < refused.size(); ++i) {
-        EXPECT_EQ(CreateWavePcmDecoder(Host(), refused[i]), nullptr) << "file " << i;
+        EXPECT_EQ(CreateWavePcmDecoder(PcmDecoderHost(), refused[i]), nullptr) << "file " << i;
     }
 }
 

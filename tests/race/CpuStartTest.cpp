@@ -24,8 +24,7 @@
 
 namespace {
 
-constexpr unsigned kFrameLimit = 4000;
-constexpr s32 kLoadLimit = 3000;
+constexpr unsigned kCpuStartFrameLimit = 4000;
 // Race frames from the start of the race: the count-down and enough after it for every train
 // that powers from standstill to leave its start point behind.
 constexpr s32 kRunFrames = 240;
@@ -73,7 +72,7 @@ f32 GreenFrame(cGameObj* signal) {
 
 class CpuStartTest : public ::testing::TestWithParam<CpuStartCase> {
 protected:
-    CpuStartTest() : m_Folder(kFrameLimit) {}
+    CpuStartTest() : m_Folder(kCpuStartFrameLimit) {}
 
     void SetUp() override {
 #if !VANT_SAMPLE_DATA_BUILT

@@ -21,9 +21,7 @@ namespace {
 
 using Engine::Math::Vector3D;
 
-constexpr s32 kLoadLimit = 3000;
-
-f32 Distance(const Vector3D& a, const Vector3D& b) {
+f32 CameraDistance(const Vector3D& a, const Vector3D& b) {
     const f32 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
@@ -102,7 +100,7 @@ TEST_F(RaceCameraTest, EachModeAimsTheEngineCameraWithItsRoll) {
         ExpectSame(camera.target, m_pCamera->m_LookAt, "target");
         EXPECT_EQ(camera.roll, c.roll ? -3640 : 0) << "-20 degrees in engine units, truncated toward zero";
         if (c.fromTrain) {
-            EXPECT_LT(Distance(camera.eye, Cab()), 150.0f) << "placed from the train";
+            EXPECT_LT(CameraDistance(camera.eye, Cab()), 150.0f) << "placed from the train";
         } else {
             ExpectSame(camera.eye, freeEye, "the free camera's own eye");
             ExpectSame(camera.target, freeTarget, "the free camera's own target");
@@ -145,7 +143,7 @@ TEST_F(RaceCameraTest, PathCameraGivesWayFarFromItsEyeAndComesBackNearIt) {
         ASSERT_FALSE(m_pMgr->IsGoalReached());
         const s32 mode = m_pCamera->m_nMode;
         const Vector3D pathEye = m_pGame->GetPathTween().GetVector();
-        const f32 d = Distance(Cab(), pathEye);
+        const f32 d = CameraDistance(Cab(), pathEye);
         SCOPED_TRACE(testing::Message() << "frame " << i << " mode " << mode << " distance " << d);
         ASSERT_EQ(m_pGame->GetCameraPathIndex(), 1);
         ASSERT_NEAR(pathEye.y, eye.y + 40.0f * f32(std::min(stepped, s32(kRise))) / kRise, 1e-3f)
@@ -189,8 +187,8 @@ TEST_F(RaceCameraTest, TimedEventCameraShowsThirtyFramesThenTheCameraItInterrupt
         ASSERT_TRUE(m_App->Frame());
         const Engine::SceneCameraState& camera = EngineCamera();
         const Vector3D car = m_pMgr->GetTrainState(0)->GetCarState(0)->m_Track[0].m_Position;
-        EXPECT_LT(Distance(camera.target, car), 45.0f) << "looking at the car";
-        EXPECT_LT(Distance(camera.eye, car), 60.0f) << "from beside it";
+        EXPECT_LT(CameraDistance(camera.target, car), 45.0f) << "looking at the car";
+        EXPECT_LT(CameraDistance(camera.eye, car), 60.0f) << "from beside it";
         EXPECT_EQ(camera.roll, 0);
         if (frame < 30) {
             ASSERT_EQ(m_pCamera->m_nMode, 12);

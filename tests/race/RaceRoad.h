@@ -11,6 +11,9 @@
 
 class CSceneVant;
 
+// Frames a race is given to load and start before a test gives up on it.
+constexpr s32 kLoadLimit = 3000;
+
 class RaceApp : public CApplication {
 public:
     explicit RaceApp(const cRoadRace& race);

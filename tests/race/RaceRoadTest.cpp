@@ -30,8 +30,7 @@
 
 namespace {
 
-constexpr unsigned kFrameLimit = 6000;
-constexpr s32 kLoadLimit = 3000;
+constexpr unsigned kRoadFrameLimit = 6000;
 
 cRoadRace Race(s32 kind, s32 map, s32 story, s32 trains) {
     cRoadRace race;
@@ -44,7 +43,7 @@ cRoadRace Race(s32 kind, s32 map, s32 story, s32 trains) {
 
 class RaceRoadTest : public ::testing::Test {
 protected:
-    RaceRoadTest() : m_Folder(kFrameLimit) {}
+    RaceRoadTest() : m_Folder(kRoadFrameLimit) {}
 
     void SetUp() override {
 #if !VANT_SAMPLE_DATA_BUILT
@@ -255,7 +254,7 @@ std::vector<CourseMark> CourseMarks(cMapData* map) {
     return marks;
 }
 
-f32 Distance(const Engine::Math::Vector3D& a, const Engine::Math::Vector3D& b) {
+f32 RoadDistance(const Engine::Math::Vector3D& a, const Engine::Math::Vector3D& b) {
     const f32 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
@@ -363,7 +362,7 @@ TEST_P(StoryRaceCourseTest, CaptionsCheckPointsAndGoalComeInCourseOrder) {
                 EXPECT_EQ(race->GetRaceDisp(0)->IsGoalShown(), !course.goalScript)
                     << "the goal station plays the banner unless the goal check point's script does";
             }
-            EXPECT_LT(Distance(point, map->GetRail(station->m_nRail)->m_mtxFirstJoint.GetTranslation()), 30.0f)
+            EXPECT_LT(RoadDistance(point, map->GetRail(station->m_nRail)->m_mtxFirstJoint.GetTranslation()), 30.0f)
                 << "the head of the train at the station's first joint";
             if (goal) continue;
             const std::vector<Engine::DrawCall> texts = CallsOf(app, Engine::DrawOp::Text, caption.GetTarget());
@@ -396,8 +395,8 @@ TEST_P(StoryRaceCourseTest, CaptionsCheckPointsAndGoalComeInCourseOrder) {
                     if (t != 0 || data->m_nType == kChkPointGoal) continue;
                     seen.push_back({CourseMark::kCheckPoint, k, frame});
                     SCOPED_TRACE(seen.back());
-                    EXPECT_LE(Distance(point, map->GetRail(data->m_nRail)->m_mtxStart.GetTranslation()),
-                              Distance(data->m_vSize * 0.5f, Engine::Math::Vector3D(0.0f, 0.0f, 0.0f)))
+                    EXPECT_LE(RoadDistance(point, map->GetRail(data->m_nRail)->m_mtxStart.GetTranslation()),
+                              RoadDistance(data->m_vSize * 0.5f, Engine::Math::Vector3D(0.0f, 0.0f, 0.0f)))
                         << "the head of the train in the check point's box";
                 }
             }

@@ -19,8 +19,7 @@
 
 namespace {
 
-constexpr unsigned kFrameLimit = 9000;
-constexpr s32 kLoadLimit = 3000;
+constexpr unsigned kReplayFrameLimit = 9000;
 constexpr s32 kRaceLimit = 6000;
 constexpr u32 kSeed = 20260;
 // The race frame at which the test derails train 0's head car and starts its crash (the same
@@ -134,7 +133,7 @@ RaceTrace RunRace(const char* direction, bool drive) {
 
 class ReplayRoadTest : public ::testing::Test {
 protected:
-    ReplayRoadTest() : m_Folder(kFrameLimit) {}
+    ReplayRoadTest() : m_Folder(kReplayFrameLimit) {}
 
     void SetUp() override {
 #if !VANT_SAMPLE_DATA_BUILT

@@ -33,7 +33,7 @@ const std::set<s16> kNeedsARace = {83, 85, 87, 65, 104, 168, 191, 200};
 const std::vector<std::vector<int>> kLoadedTogether = {{1, 2, 3}, {999}};
 constexpr int kOpening = 999;
 
-std::string Format(const char* format, int n) {
+std::string EntryName(const char* format, int n) {
     char text[32];
     std::snprintf(text, sizeof text, format, n);
     return text;
@@ -69,7 +69,7 @@ protected:
 TEST_F(ComicScriptDataTest, EveryFileAScriptRequestsIsInThePack) {
     ASSERT_EQ(m_Scripts.count(1) + m_Scripts.count(2) + m_Scripts.count(3) + m_Scripts.count(kOpening), 4u);
     for (const auto& [number, script] : m_Scripts) {
-        SCOPED_TRACE(Format("Comic%03d.bin", number));
+        SCOPED_TRACE(EntryName("Comic%03d.bin", number));
         for (const std::string& texture : script.textures) EXPECT_TRUE(Has("Vant/Comic/" + texture)) << texture;
         for (const comic::SoundEffect& se : script.soundEffects) EXPECT_TRUE(Has("Vant/Comic/" + se.name)) << se.name;
         for (const comic::Music& music : script.music) EXPECT_TRUE(Has("Vant/BGM/" + music.name)) << music.name;
@@ -78,10 +78,10 @@ TEST_F(ComicScriptDataTest, EveryFileAScriptRequestsIsInThePack) {
             ASSERT_TRUE(Has(file)) << file;
             const comic::CutIn cutIn = comic::DecodeFvt(id, *m_pData->Read("Vant_Data", file));
             if (cutIn.face >= 0) {
-                EXPECT_TRUE(Has(Format("Vant/Comic/FACE%03d.bmp", cutIn.face))) << id;
+                EXPECT_TRUE(Has(EntryName("Vant/Comic/FACE%03d.bmp", cutIn.face))) << id;
             }
             if (cutIn.voice >= 0) {
-                EXPECT_TRUE(Has(Format("Vant/Comic/VO%04d.wav", cutIn.voice))) << id;
+                EXPECT_TRUE(Has(EntryName("Vant/Comic/VO%04d.wav", cutIn.voice))) << id;
             }
             EXPECT_GE(cutIn.voice, 0) << "every line of the story is spoken: " << id;
         }
@@ -90,7 +90,7 @@ TEST_F(ComicScriptDataTest, EveryFileAScriptRequestsIsInThePack) {
 
 TEST_F(ComicScriptDataTest, ScriptsLeaveNothingRunningWhenTheyEnd) {
     for (const auto& [number, script] : m_Scripts) {
-        SCOPED_TRACE(Format("Comic%03d.bin", number));
+        SCOPED_TRACE(EntryName("Comic%03d.bin", number));
         ASSERT_FALSE(script.commands.empty());
         EXPECT_EQ(script.commands.back().code, kEnd) << "End is last";
         std::multiset<int> started, stopped;

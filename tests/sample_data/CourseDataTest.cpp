@@ -51,7 +51,7 @@ constexpr float kRunUp = 170.0f;
 // signal and end with the finish banner.
 bool HasStoryScripts(int map) { return map == 2; }
 
-std::string Format(const char* format, int n) {
+std::string CourseEntryName(const char* format, int n) {
     char text[16];
     std::snprintf(text, sizeof text, format, n);
     return text;
@@ -134,7 +134,7 @@ protected:
         auto it = m_StoryObjects.find(story);
         if (it == m_StoryObjects.end()) {
             auto data = std::make_unique<cAnimeData>();
-            const std::vector<u8> bytes = Read(Format("Vant/BTL_%02d.bin", story));
+            const std::vector<u8> bytes = Read(CourseEntryName("Vant/BTL_%02d.bin", story));
             if (!bytes.empty()) data->LoadFromMemory(bytes.data(), u32(bytes.size()));
             it = m_StoryObjects.emplace(story, bytes.empty() ? nullptr : std::move(data)).first;
         }
@@ -230,14 +230,14 @@ TEST_F(CourseDataTest, RailModelsCarryTheBonesTheRaceUses) {
             const s32 n = record->m_nJointCount;
             ASSERT_GT(n, 0) << record->m_szName;
             // The chain from bone 1 on, the rail points of each lane, the line bones, "N00".
-            for (s32 k = 0; k <= n; ++k) EXPECT_EQ(model->FindBone(Format("J%02d", k)), 1 + k) << record->m_szName;
+            for (s32 k = 0; k <= n; ++k) EXPECT_EQ(model->FindBone(CourseEntryName("J%02d", k)), 1 + k) << record->m_szName;
             for (s32 l = 0; l < rail->m_nLaneCount; ++l) {
-                for (s32 p = 0; p <= n; ++p) EXPECT_GE(model->FindBone(Format("R%03d", l * 100 + p)), 0) << "lane " << l;
-                EXPECT_GE(model->FindBone(Format("L%03d", l * 100 + 2)), 0) << "wires span the lane " << l;
+                for (s32 p = 0; p <= n; ++p) EXPECT_GE(model->FindBone(CourseEntryName("R%03d", l * 100 + p)), 0) << "lane " << l;
+                EXPECT_GE(model->FindBone(CourseEntryName("L%03d", l * 100 + 2)), 0) << "wires span the lane " << l;
             }
             EXPECT_GT(model->GetMeshCount(), record->m_nHiddenMesh);
             const cMapDecorData* decor = map.GetDecor(rail->m_nModel);
-            for (s32 i = 0; i < decor->m_nCount; ++i) EXPECT_GE(model->FindBone(Format("N%02d", i)), 0);
+            for (s32 i = 0; i < decor->m_nCount; ++i) EXPECT_GE(model->FindBone(CourseEntryName("N%02d", i)), 0);
             if (rail->m_nCompanionModel >= 0) {
                 const cMapModelData* companion = map.GetModel(rail->m_nCompanionModel);
                 EXPECT_GE(Model(companion->m_szName)->FindBone("J00"), 0);
@@ -246,13 +246,13 @@ TEST_F(CourseDataTest, RailModelsCarryTheBonesTheRaceUses) {
             for (s32 j = 0; j < rail->m_nObjectCount; ++j) {
                 const cRailObjectData& o = rail->GetObject(j);
                 switch (s8(o.m_nCode) % 100) {
-                    case 0: EXPECT_GE(model->FindBone(Format("J%02d", o.m_nBone)), 0); break;
-                    case 1: EXPECT_GE(model->FindBone(Format("N%02d", o.m_nBone)), 0); break;
+                    case 0: EXPECT_GE(model->FindBone(CourseEntryName("J%02d", o.m_nBone)), 0); break;
+                    case 1: EXPECT_GE(model->FindBone(CourseEntryName("N%02d", o.m_nBone)), 0); break;
                     case 2:
                         ASSERT_GT(rail->m_nPoleModel, 0);
-                        EXPECT_GE(Model(map.GetModel(rail->m_nPoleModel)->m_szName)->FindBone(Format("N%02d", o.m_nBone)), 0);
+                        EXPECT_GE(Model(map.GetModel(rail->m_nPoleModel)->m_szName)->FindBone(CourseEntryName("N%02d", o.m_nBone)), 0);
                         break;
-                    case 6: EXPECT_GE(model->FindBone(Format("R%03d", o.m_nBone)), 0); break;
+                    case 6: EXPECT_GE(model->FindBone(CourseEntryName("R%03d", o.m_nBone)), 0); break;
                     default: ADD_FAILURE() << "rail " << r << " places an object of kind " << o.m_nCode % 100;
                 }
             }
@@ -396,7 +396,7 @@ TEST_F(CourseDataTest, EveryRaceFindsTheFilesItAsksFor) {
         SCOPED_TRACE("map " + std::to_string(mapNo));
         const int story = StoryOfMap(mapNo);
         const cAnimeData* objects = StoryObjects(story);
-        ASSERT_NE(objects, nullptr) << Format("Vant/BTL_%02d.bin", story) << " is missing";
+        ASSERT_NE(objects, nullptr) << CourseEntryName("Vant/BTL_%02d.bin", story) << " is missing";
         std::unique_ptr<cVant_Mgr> manager = LoadMap(mapNo);
         cMapData& map = *manager->GetMapData();
         s32 banners = 0;

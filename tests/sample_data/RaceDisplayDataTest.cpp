@@ -26,14 +26,14 @@ protected:
     }
 };
 
-const u8* At(const Engine::Image& image, u32 x, u32 y) { return &image.rgba[(size_t(y) * image.width + x) * 4]; }
+const u8* PixelAt(const Engine::Image& image, u32 x, u32 y) { return &image.rgba[(size_t(y) * image.width + x) * 4]; }
 
 // How many pixels of the rectangle are more than half opaque.
-u32 Opaque(const Engine::Image& image, u32 x0, u32 y0, u32 w, u32 h) {
+u32 OpaqueInRect(const Engine::Image& image, u32 x0, u32 y0, u32 w, u32 h) {
     u32 count = 0;
     for (u32 y = y0; y < y0 + h; ++y) {
         for (u32 x = x0; x < x0 + w; ++x) {
-            count += At(image, x, y)[3] > 128;
+            count += PixelAt(image, x, y)[3] > 128;
         }
     }
     return count;
@@ -64,10 +64,10 @@ TEST_F(RaceDisplayDataTest, NeedlePivotsOnTheFacesMiddleAtBothScales) {
         EXPECT_DOUBLE_EQ(faceX + W * scale, 1270.0);
     }
     // The needle points up from that pivot: its tip near the top, its pivot 2 rows above its foot.
-    EXPECT_GT(At(needle, u32(Wn / 2), 2)[3], 128);
-    EXPECT_GT(At(needle, u32(Wn / 2), 72)[3], 128);
-    EXPECT_LT(At(needle, 0, 0)[3], 16);
-    EXPECT_LT(At(needle, u32(Wn - 1), 0)[3], 16);
+    EXPECT_GT(PixelAt(needle, u32(Wn / 2), 2)[3], 128);
+    EXPECT_GT(PixelAt(needle, u32(Wn / 2), 72)[3], 128);
+    EXPECT_LT(PixelAt(needle, 0, 0)[3], 16);
+    EXPECT_LT(PixelAt(needle, u32(Wn - 1), 0)[3], 16);
 }
 
 TEST_F(RaceDisplayDataTest, FaceHasATickWhereTheNeedlePointsForEvery20Kmh) {
@@ -76,7 +76,7 @@ TEST_F(RaceDisplayDataTest, FaceHasATickWhereTheNeedlePointsForEvery20Kmh) {
     const f64 cx = face.width / 2.0, cy = face.height / 2.0;
     const auto brightness = [&](f64 kmh, f64 radius) {
         const f64 a = NeedleAngle(kmh) * 2 * 3.14159265358979 / 65536.0;
-        const u8* p = At(face, u32(cx + radius * std::sin(a)), u32(cy - radius * std::cos(a)));
+        const u8* p = PixelAt(face, u32(cx + radius * std::sin(a)), u32(cy - radius * std::cos(a)));
         return (p[0] + p[1] + p[2]) / 3 * p[3] / 255;
     };
     // Just inside the reach of the needle's tip (72 from the pivot).
@@ -91,26 +91,26 @@ TEST_F(RaceDisplayDataTest, NotchSheetHasEveryRegionTheDisplayCuts) {
     ASSERT_EQ(sheet.width, 512u);
     ASSERT_EQ(sheet.height, 512u);
     // Both panel faces, mostly opaque.
-    EXPECT_GT(Opaque(sheet, 0, 0, 166, 181), 166u * 181 * 9 / 10);
-    EXPECT_GT(Opaque(sheet, 166, 0, 166, 181), 166u * 181 * 9 / 10);
+    EXPECT_GT(OpaqueInRect(sheet, 0, 0, 166, 181), 166u * 181 * 9 / 10);
+    EXPECT_GT(OpaqueInRect(sheet, 166, 0, 166, 181), 166u * 181 * 9 / 10);
     // Each power notch's 15 rows above row 258, each brake notch's 15 below row 183, and the
     // emergency brake's last 18 rows.
     for (u32 p = 1; p <= 5; ++p) {
-        EXPECT_GT(Opaque(sheet, 164, 258 - 15 * p, 79, 15), 79u * 15 / 2) << "power " << p;
+        EXPECT_GT(OpaqueInRect(sheet, 164, 258 - 15 * p, 79, 15), 79u * 15 / 2) << "power " << p;
     }
     for (u32 q = 1; q <= 4; ++q) {
-        EXPECT_GT(Opaque(sheet, 84, 183 + 15 * (q - 1), 79, 15), 79u * 15 / 2) << "brake " << q;
+        EXPECT_GT(OpaqueInRect(sheet, 84, 183 + 15 * (q - 1), 79, 15), 79u * 15 / 2) << "brake " << q;
     }
-    EXPECT_GT(Opaque(sheet, 84, 243, 79, 18), 79u * 18 / 2) << "emergency brake";
+    EXPECT_GT(OpaqueInRect(sheet, 84, 243, 79, 18), 79u * 18 / 2) << "emergency brake";
     // Eleven labels of 23 rows from P5 at 183 to EB at 413, each within its own rows, all different.
     std::set<std::vector<u8>> labels;
     for (u32 n = 0; n < 11; ++n) {
         const u32 top = 183 + 23 * n;
-        EXPECT_GT(Opaque(sheet, 0, top, 82, 23), 20u) << "label " << n;
-        EXPECT_EQ(Opaque(sheet, 0, top, 82, 1) + Opaque(sheet, 0, top + 22, 82, 1), 0u) << "label " << n;
+        EXPECT_GT(OpaqueInRect(sheet, 0, top, 82, 23), 20u) << "label " << n;
+        EXPECT_EQ(OpaqueInRect(sheet, 0, top, 82, 1) + OpaqueInRect(sheet, 0, top + 22, 82, 1), 0u) << "label " << n;
         std::vector<u8> cell;
         for (u32 y = top; y < top + 23; ++y) {
-            cell.insert(cell.end(), At(sheet, 0, y), At(sheet, 82, y));
+            cell.insert(cell.end(), PixelAt(sheet, 0, y), PixelAt(sheet, 82, y));
         }
         labels.insert(cell);
     }
@@ -119,12 +119,12 @@ TEST_F(RaceDisplayDataTest, NotchSheetHasEveryRegionTheDisplayCuts) {
     std::set<std::vector<u8>> lamps;
     for (u32 i = 0; i < 16; ++i) {
         const u32 x0 = 83 + 49 * (i % 4), y0 = 375 + 33 * (i / 4);
-        EXPECT_GT(Opaque(sheet, x0, y0, 49, 33), 49u * 33 / 2) << "lamp " << i;
+        EXPECT_GT(OpaqueInRect(sheet, x0, y0, 49, 33), 49u * 33 / 2) << "lamp " << i;
         u64 light = 0, count = 0;
         std::vector<u8> cell;
         for (u32 y = y0; y < y0 + 33; ++y) {
             for (u32 x = x0; x < x0 + 49; ++x) {
-                const u8* p = At(sheet, x, y);
+                const u8* p = PixelAt(sheet, x, y);
                 if (p[3] > 128) {
                     light += (p[0] + p[1] + p[2]) / 3;
                     ++count;
@@ -137,11 +137,11 @@ TEST_F(RaceDisplayDataTest, NotchSheetHasEveryRegionTheDisplayCuts) {
     }
     EXPECT_EQ(lamps.size(), 16u);
     // The tilt icon turns about its middle: it fills its circle and nothing lies outside it.
-    EXPECT_GT(Opaque(sheet, 82, 263, 73, 73), 1000u);
+    EXPECT_GT(OpaqueInRect(sheet, 82, 263, 73, 73), 1000u);
     for (u32 y = 263; y < 336; ++y) {
         for (u32 x = 82; x < 155; ++x) {
             if (std::hypot(x + 0.5 - 118.5, y + 0.5 - 299.5) > 37.0) {
-                ASSERT_EQ(At(sheet, x, y)[3], 0) << x << "," << y;
+                ASSERT_EQ(PixelAt(sheet, x, y)[3], 0) << x << "," << y;
             }
         }
     }
@@ -225,7 +225,7 @@ TEST_F(CountAnimeTest, SpritesLieInsideTheirPicturesAndShowSomething) {
         ASSERT_GT(s->m_fH, 0.0f);
         ASSERT_LE(s->m_fX + s->m_fW, f32(picture.width));
         ASSERT_LE(s->m_fY + s->m_fH, f32(picture.height));
-        EXPECT_GT(Opaque(picture, u32(s->m_fX), u32(s->m_fY), u32(s->m_fW), u32(s->m_fH)), 100u);
+        EXPECT_GT(OpaqueInRect(picture, u32(s->m_fX), u32(s->m_fY), u32(s->m_fW), u32(s->m_fH)), 100u);
     }
 }
 

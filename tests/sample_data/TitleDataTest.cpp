@@ -61,12 +61,12 @@ protected:
     cAnimeData m_Opening;
 };
 
-const u8* At(const Engine::Image& image, u32 x, u32 y) { return &image.rgba[(size_t(y) * image.width + x) * 4]; }
+const u8* TitlePixelAt(const Engine::Image& image, u32 x, u32 y) { return &image.rgba[(size_t(y) * image.width + x) * 4]; }
 
-u32 Opaque(const Engine::Image& image, const SPRITE_INFO& s) {
+u32 OpaqueInSprite(const Engine::Image& image, const SPRITE_INFO& s) {
     u32 count = 0;
     for (u32 y = u32(s.m_fY); y < u32(s.m_fY + s.m_fH); ++y) {
-        for (u32 x = u32(s.m_fX); x < u32(s.m_fX + s.m_fW); ++x) count += At(image, x, y)[3] > 128;
+        for (u32 x = u32(s.m_fX); x < u32(s.m_fX + s.m_fW); ++x) count += TitlePixelAt(image, x, y)[3] > 128;
     }
     return count;
 }
@@ -78,7 +78,7 @@ u32 TextRows(const Engine::Image& image, const SPRITE_INFO& s) {
     for (u32 y = u32(s.m_fY); y < u32(s.m_fY + s.m_fH); ++y) {
         u32 light = 0;
         for (u32 x = u32(s.m_fX); x < u32(s.m_fX + s.m_fW); ++x) {
-            const u8* p = At(image, x, y);
+            const u8* p = TitlePixelAt(image, x, y);
             light += p[3] > 200 && (p[0] + p[1] + p[2]) / 3 > 180;
         }
         rows += light >= 12;
@@ -97,7 +97,7 @@ TEST_F(TitleDataTest, EverySpriteLiesInsideItsPictureAndShowsSomething) {
             ASSERT_GT(s->m_fH, 0.0f);
             ASSERT_LE(s->m_fX + s->m_fW, f32(picture.width));
             ASSERT_LE(s->m_fY + s->m_fH, f32(picture.height));
-            EXPECT_GT(Opaque(picture, *s), u32(s->m_fW * s->m_fH / 50)) << anime->GetTextureName(s->m_nTexture);
+            EXPECT_GT(OpaqueInSprite(picture, *s), u32(s->m_fW * s->m_fH / 50)) << anime->GetTextureName(s->m_nTexture);
         }
     }
     // The title's logo data: the logo and its shine, over one picture.

@@ -150,7 +150,7 @@ void PutU16(std::vector<u8>& b, u32 v) {
     b.push_back(u8(v >> 8));
 }
 
-void PutU32(std::vector<u8>& b, u32 v) {
+void PutWaveU32(std::vector<u8>& b, u32 v) {
     PutU16(b, v & 0xFFFF);
     PutU16(b, v >> 16);
 }
@@ -160,17 +160,17 @@ std::vector<u8> Voice(int frames) {
     const u32 samples = u32(44100 * frames / 60);
     std::vector<u8> b;
     for (const char* tag : {"RIFF"}) b.insert(b.end(), tag, tag + 4);
-    PutU32(b, 36 + samples * 2);
+    PutWaveU32(b, 36 + samples * 2);
     for (const char* tag : {"WAVE", "fmt "}) b.insert(b.end(), tag, tag + 4);
-    PutU32(b, 16);
+    PutWaveU32(b, 16);
     PutU16(b, 1);
     PutU16(b, 1);
-    PutU32(b, 44100);
-    PutU32(b, 44100 * 2);
+    PutWaveU32(b, 44100);
+    PutWaveU32(b, 44100 * 2);
     PutU16(b, 2);
     PutU16(b, 16);
     b.insert(b.end(), {'d', 'a', 't', 'a'});
-    PutU32(b, samples * 2);
+    PutWaveU32(b, samples * 2);
     b.resize(b.size() + samples * 2, 0);
     return b;
 }

@@ -30,7 +30,7 @@ CSceneBase* FindIn(CSceneBase* scene, s32 id) {
     return nullptr;
 }
 
-void PutU32(std::vector<u8>& b, u32 v) {
+void PutLittleU32(std::vector<u8>& b, u32 v) {
     for (int i = 0; i < 4; ++i) b.push_back(u8(v >> (8 * i)));
 }
 
@@ -46,7 +46,7 @@ s32 ScriptedVoiceRandom::GetInt(s32 lo, s32 hi) {
 std::vector<u8> SystemFile(const SaveSets& sets) {
     std::vector<u8> b(10, 0);
     std::memcpy(b.data(), "VANT_SYS", 8);
-    for (u32 v : {sets.chars, sets.stories, sets.modes, sets.courses}) PutU32(b, v);
+    for (u32 v : {sets.chars, sets.stories, sets.modes, sets.courses}) PutLittleU32(b, v);
     b.resize(b.size() + 32, 0);
     return b;
 }

@@ -12,7 +12,7 @@ namespace {
 using Engine::ISceneActor;
 using Engine::Math::Vector3D;
 
-std::vector<bool> Shown(ISceneActor* actor) {
+std::vector<bool> EffectMeshesShown(ISceneActor* actor) {
     return static_cast<Engine::World::SceneActor*>(actor)->GetMeshVisibility();
 }
 
@@ -73,16 +73,16 @@ TEST_F(CarEffectsTest, SparksShowOnTheCurvesSideOrWhereForced) {
     };
     for (const Case& c : cases) {
         Spark(c.step, c.bend, c.flags, c.countdown);
-        EXPECT_EQ(Shown(Car(0)->m_pSparkActor[0]), c.l) << c.what;
-        EXPECT_EQ(Shown(Car(0)->m_pSparkActor[1]), c.l) << c.what;
-        EXPECT_EQ(Shown(Car(0)->m_pSparkActor[2]), c.r) << c.what;
-        EXPECT_EQ(Shown(Car(0)->m_pSparkActor[6]), c.r) << c.what << " (bogie 1)";
+        EXPECT_EQ(EffectMeshesShown(Car(0)->m_pSparkActor[0]), c.l) << c.what;
+        EXPECT_EQ(EffectMeshesShown(Car(0)->m_pSparkActor[1]), c.l) << c.what;
+        EXPECT_EQ(EffectMeshesShown(Car(0)->m_pSparkActor[2]), c.r) << c.what;
+        EXPECT_EQ(EffectMeshesShown(Car(0)->m_pSparkActor[6]), c.r) << c.what << " (bogie 1)";
         EXPECT_EQ(CarState(0)->m_Flags & 0x1c00u, c.sparkFlags) << c.what;
     }
     // A bogie off the rails never sparks.
     CarState(0)->m_Track[0].m_Bogie[1].m_FrontRailPos = cRailPos();
     Spark(2.0f, 5.0f, kCarFlagTransferFront | kCarFlagBraking);
-    for (s32 e = 4; e < 8; ++e) EXPECT_EQ(Shown(Car(0)->m_pSparkActor[e]), none) << e;
+    for (s32 e = 4; e < 8; ++e) EXPECT_EQ(EffectMeshesShown(Car(0)->m_pSparkActor[e]), none) << e;
 }
 
 TEST_F(CarEffectsTest, SparkShapesAreRerolledOnlyWhenTheClockPassesAFrame) {

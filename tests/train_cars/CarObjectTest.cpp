@@ -17,7 +17,7 @@ namespace {
 using Engine::ISceneActor;
 
 // The meshes an actor of the engine shows.
-std::vector<bool> Shown(ISceneActor* actor) {
+std::vector<bool> MeshesShown(ISceneActor* actor) {
     return static_cast<Engine::World::SceneActor*>(actor)->GetMeshVisibility();
 }
 
@@ -37,7 +37,7 @@ TEST_F(CarObjectTest, ACarHasABogieAndFourSparkEmittersPerBogieAllHiddenAtFirst)
             for (s32 e = 0; e < kSparkEmitterCount; ++e) {
                 ASSERT_EQ(c->m_pSparkActor[e] != nullptr, e < 4 * bogies) << bogies;
                 if (e < 4 * bogies) {
-                    EXPECT_EQ(Shown(c->m_pSparkActor[e]), std::vector<bool>(12, false)) << e;
+                    EXPECT_EQ(MeshesShown(c->m_pSparkActor[e]), std::vector<bool>(12, false)) << e;
                 }
             }
             EXPECT_NE(c->GetDriftActor(), nullptr);
@@ -83,12 +83,12 @@ TEST_F(CarObjectTest, OnlyAPantographGetsAnArcAndOnlyGivenOptionPartsAreMade) {
             CarState(0)->m_StepDistance = 1.9f;
             CarState(0)->m_ArcPhase = 0.5f;
             car.UpdateArc(1.0f);
-            EXPECT_EQ(Shown(car.m_pArcActor), (std::vector<bool>{true, false}));
+            EXPECT_EQ(MeshesShown(car.m_pArcActor), (std::vector<bool>{true, false}));
             EXPECT_EQ(CarState(0)->m_ArcPhase, 0.5f);
             CarState(0)->m_StepDistance = 2.0f;
             car.UpdateArc(1.0f);
             EXPECT_EQ(CarState(0)->m_ArcPhase, 1.5f);
-            EXPECT_EQ(Shown(car.m_pArcActor), (std::vector<bool>{false, false})) << "no section on show above";
+            EXPECT_EQ(MeshesShown(car.m_pArcActor), (std::vector<bool>{false, false})) << "no section on show above";
         }
         EXPECT_EQ(car.m_pOptionActor[0], nullptr);
         EXPECT_NE(car.m_pOptionActor[1], nullptr);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr s32 kRails = 90;
+constexpr s32 kTrackRails = 90;
 constexpr s32 kStartRail = 40;
 constexpr s32 kBendFirst = 60;
 constexpr s32 kBendRails = 4;
@@ -32,13 +32,13 @@ std::vector<u8> BendCourse(f32 bend) {
     c.music = "Course00.ogg";
     c.carSuffix = "STD";
     c.starts.push_back({kStartRail, 100, 1, 60.0f});  // lane 1
-    for (int i = 0; i < kRails; ++i) {
+    for (int i = 0; i < kTrackRails; ++i) {
         course::Rail r;
         r.model = 0;
         r.prevRail = std::int16_t(i - 1);
         r.bend = {0, (i >= kBendFirst && i < kBendFirst + kBendRails) ? bend : 0.0f, 0};
         for (int l = 0; l < 2; ++l) {
-            r.links.push_back({std::int16_t(i + 1 < kRails ? i + 1 : -1), std::int16_t(i + 1 < kRails ? l * 100 : -1),
+            r.links.push_back({std::int16_t(i + 1 < kTrackRails ? i + 1 : -1), std::int16_t(i + 1 < kTrackRails ? l * 100 : -1),
                                std::int16_t(i - 1), std::int16_t(i > 0 ? l * 100 + 7 : -1)});
         }
         c.rails.push_back(r);

@@ -32,7 +32,7 @@ namespace {
 using Engine::Math::Vector3D;
 
 constexpr s32 kTrains = 6;
-constexpr s32 kRails = 400;
+constexpr s32 kCourseRails = 400;
 constexpr s32 kFrames = 1800;
 // A sharp S-bend of a few rails, the one place the careful routes limit: 60 degrees to one side
 // on each of its first two rails, back on the last two. The derail probe takes a train that
@@ -68,14 +68,14 @@ std::vector<u8> SixStartCourse() {
     c.music = "Course00.ogg";
     c.carSuffix = "STD";
     for (const StartSpot& s : kStarts) c.starts.push_back({s.rail, s16(s.lane * 100), 1, kStartKmh});
-    for (int i = 0; i < kRails; ++i) {
+    for (int i = 0; i < kCourseRails; ++i) {
         course::Rail r;
         r.model = 0;
         r.prevRail = std::int16_t(i - 1);
         const bool bend = i >= kCurveFirst && i <= kCurveLast;
         r.bend = {0, bend ? (i < kCurveFirst + 2 ? kCurveBend : -kCurveBend) : 0.0f, 0};
         for (int l = 0; l < 2; ++l) {
-            r.links.push_back({std::int16_t(i + 1 < kRails ? i + 1 : -1), std::int16_t(i + 1 < kRails ? l * 100 : -1),
+            r.links.push_back({std::int16_t(i + 1 < kCourseRails ? i + 1 : -1), std::int16_t(i + 1 < kCourseRails ? l * 100 : -1),
                                std::int16_t(i - 1), std::int16_t(i > 0 ? l * 100 + 7 : -1)});
         }
         c.rails.push_back(r);
@@ -147,7 +147,7 @@ protected:
 
     // Route of rails `first`.. to the course's end; limit on the bend's rails when asked.
     static void SetRoute(cCPUTrain* cpu, s32 train, s32 first, f32 bendLimit) {
-        FillCpuRoute(cpu, train, first, kRails, [bendLimit](s32 rail) {
+        FillCpuRoute(cpu, train, first, kCourseRails, [bendLimit](s32 rail) {
             const bool bend = rail >= kCurveFirst - 2 && rail <= kCurveLast + 1;
             return bend ? bendLimit : -1.0f;
         });

@@ -15,7 +15,7 @@ namespace {
 using Engine::Math::Matrix;
 using Engine::Math::Vector3D;
 
-constexpr s32 kMap = 1;
+constexpr s32 kContactMap = 1;
 
 // Places an actor at `at`, facing +z like a car at rest.
 void Place(Engine::ISceneActor* actor, const Vector3D& at) {
@@ -38,7 +38,7 @@ TEST(SampleContactTest, CarsMeetWithTheirEndAndSideParts) {
     ASSERT_TRUE(app.Start(VANT_BIN_DIR));
     cVant_Mgr* mgr = app.GetGameManager();
     mgr->SetPlayerCount(1);
-    cCourseRun run(&app, kMap, TrainsOfMap(kMap), nullptr);
+    cCourseRun run(&app, kContactMap, TrainsOfMap(kContactMap), nullptr);
     while (!run.UpdateSession()) Sleep(1);
 
     const Approach approaches[] = {

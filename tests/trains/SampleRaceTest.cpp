@@ -18,7 +18,7 @@ namespace {
 
 using Engine::Math::Vector3D;
 
-constexpr s32 kMap = 1;
+constexpr s32 kRaceMap = 1;
 
 struct RaceResult {
     std::vector<Vector3D> heads;
@@ -35,9 +35,9 @@ protected:
     // the loader has finished, so it builds at once; otherwise it usually finds the loader busy.
     static std::unique_ptr<cCourseRun> Build(CCoursePackApp& app, bool idleFirst = false) {
         cVant_Mgr* mgr = app.GetGameManager();
-        const s32 trains = TrainsOfMap(kMap);
+        const s32 trains = TrainsOfMap(kRaceMap);
         mgr->SetPlayerCount(1);
-        auto run = std::make_unique<cCourseRun>(&app, kMap, trains, nullptr);
+        auto run = std::make_unique<cCourseRun>(&app, kRaceMap, trains, nullptr);
         mgr->CreatePlayerInput();
         mgr->CreateCpuRouteMgr();
         mgr->CreateTrainSoundMgr();
@@ -117,7 +117,7 @@ TEST(SampleRaceCameraTest, TheLookAheadGrowsWithTheHeadCarsStep) {
     ASSERT_TRUE(app.Start(VANT_BIN_DIR));
     cVant_Mgr* mgr = app.GetGameManager();
     mgr->SetPlayerCount(1);
-    cCourseRun run(&app, kMap, TrainsOfMap(kMap), nullptr);
+    cCourseRun run(&app, kRaceMap, TrainsOfMap(kRaceMap), nullptr);
     while (!run.UpdateSession()) Sleep(1);
     cVant_Train* train = run.Game()->GetTrain(0);
     cCarState* head = train->GetCar(0)->GetState();

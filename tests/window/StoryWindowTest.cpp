@@ -44,9 +44,8 @@ protected:
     std::vector<unsigned> m_Frames;
 };
 
-// The message window, where the dispatcher's face rests (his cut-ins neither slide nor shake),
+// Where the dispatcher's face rests in the message window (his cut-ins neither slide nor shake),
 // and the finish banner.
-constexpr int kTextX = 10, kTextY = 381, kTextW = 590, kTextH = 94;
 constexpr int kFaceX = 10, kFaceY = 587, kFaceSize = 128;
 constexpr int kBannerX = 420, kBannerY = 220, kBannerW = 460, kBannerH = 150;
 

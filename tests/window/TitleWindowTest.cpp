@@ -18,8 +18,7 @@ protected:
     TitleWindowTest() : WindowRunFixture("vant_title_window_") {}
 };
 
-// The message window of the prologue pages, and where the logo comes to rest.
-constexpr int kTextX = 10, kTextY = 381, kTextW = 590, kTextH = 94;
+// Where the logo comes to rest.
 constexpr int kLogoX = 300, kLogoY = 60, kLogoW = 680, kLogoH = 280;
 
 // Pixels of the rectangle brighter than `threshold` in every channel: white text, the logo's

@@ -13,6 +13,9 @@
 
 #include "WindowRun.h"
 
+// The message window's text box on the screen (the story's and the prologue pages').
+constexpr int kTextX = 10, kTextY = 381, kTextW = 590, kTextH = 94;
+
 class WindowRunFixture : public testing::Test {
 protected:
     // The temporary folder is "<tmp>/<prefix>XXXXXX".
