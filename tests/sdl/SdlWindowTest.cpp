@@ -46,6 +46,7 @@ constexpr int kMouseX = 900, kMouseY = 650;       // where the demo moves the po
 constexpr int kRowX = 40, kRowY = 440, kRowW = 600, kRowH = 140;  // the row of three blocks
 constexpr int kHoledX = 200, kHoledY = 200;  // a target cleared opaque, then see-through in its middle
 constexpr int kVeiledX = 400;                // one cleared opaque, then lit and see-through in strips
+constexpr int kTintedX = 520;                // the kept target again, one to one in a see-through tint
 
 // ---- the demo (runs inside the virtual display) ---------------------------------------------
 
@@ -187,6 +188,7 @@ void DrawScreen(Engine::IRenderer& r, Engine::ITexture* card, Engine::ITexture* 
     r.DrawSprite({40, 200, 128, 128}, white, {0, 0, 128, 128}, kept, 0, {0, 0});
     r.DrawSprite({f32(kHoledX), f32(kHoledY), 64, 64}, white, {0, 0, 64, 64}, holed, 0, {0, 0});
     r.DrawSprite({f32(kVeiledX), f32(kHoledY), 64, 64}, white, {0, 0, 64, 64}, veiled, 0, {0, 0});
+    r.DrawSprite({f32(kTintedX), 200, 128, 128}, cArgbColor(128, 255, 255, 128), {0, 0, 128, 128}, kept, 0, {0, 0});
     const Engine::Rect2D<s32> clip(300, 200, 50, 50);
     r.SetClipRect(&clip);
     r.Clear(cArgbColor(255, 0, 255, 255));
@@ -293,9 +295,9 @@ bool Near(cArgbColor a, cArgbColor b, int tolerance = 8) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-::testing::AssertionResult ColourAt(const Picture& p, int x, int y, cArgbColor expected) {
+::testing::AssertionResult ColourAt(const Picture& p, int x, int y, cArgbColor expected, int tolerance = 8) {
     const cArgbColor got = p.At(x, y);
-    if (Near(got, expected)) {
+    if (Near(got, expected, tolerance)) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "at (" << x << ", " << y << "): " << int(got.r) << "," << int(got.g)
@@ -407,6 +409,11 @@ TEST_F(SdlWindowTest, ScreenshotsShowTheDrawingAndFollowTheInput) {
     // The render target kept what was drawn into it before the first frame, top half yellow.
     EXPECT_TRUE(ColourAt(a, 100, 220, cArgbColor(255, 255, 0, 255)));
     EXPECT_TRUE(ColourAt(a, 100, 310, kBackground));
+    // The same drawn one to one in a half see-through tint: each texel times the tint, blended over
+    // the screen by its alpha (yellow with half its red over the background; nothing where the
+    // target is see-through).
+    EXPECT_TRUE(ColourAt(a, kTintedX + 64, 220, cArgbColor(74, 143, 30, 255), 2));
+    EXPECT_TRUE(ColourAt(a, kTintedX + 64, 310, kBackground, 2));
     // A target cleared opaque and then see-through in part still lets the screen show through;
     // light added on top shows, a see-through fill drawn without blending lets the screen through.
     EXPECT_TRUE(ColourAt(a, kHoledX + 4, kHoledY + 4, cArgbColor(255, 128, 0, 255)));

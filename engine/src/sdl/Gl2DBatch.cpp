@@ -6,13 +6,13 @@ namespace Engine::Sdl {
 
 namespace {
 
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexShader = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aTexCoord;
 layout(location = 2) in vec4 aColour;
 uniform vec2 uTargetSize;
 out vec2 vTexCoord;
-out vec4 vColour;
+COLOUR out vec4 vColour;
 void main() {
     // Target pixels (y down) onto the framebuffer with the target's top line at row 0.
     gl_Position = vec4(aPosition / uTargetSize * 2.0 - 1.0, 0.0, 1.0);
@@ -21,13 +21,24 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+// The general program adds a zero uniform: it keeps the renderer off its fast path for simple 2D
+// quads, whose stepping of scaled texture coordinates lands a few levels away from the general
+// path's smooth sampling. The copy program is for quads that put texels one to one on pixels,
+// where both paths give the same pixels; its colour is flat (each quad has one colour), which that
+// fast path needs.
+const char* const kFragmentShader = R"(
 uniform sampler2D uTexture;
 in vec2 vTexCoord;
-in vec4 vColour;
+COLOUR in vec4 vColour;
 layout(location = 0) out vec4 oColour;
+#ifdef GENERAL
+uniform vec4 uZero;
+#endif
 void main() {
     oColour = texture(uTexture, vTexCoord) * vColour;
+#ifdef GENERAL
+    oColour += uZero;
+#endif
 }
 )";
 
@@ -45,7 +56,7 @@ GLuint MakeSampler(GLint filter) {
 
 bool Gl2DState::operator==(const Gl2DState& o) const {
     return framebuffer == o.framebuffer && width == o.width && height == o.height && texture == o.texture &&
-           nearest == o.nearest && blendMode == o.blendMode && hasClip == o.hasClip &&
+           nearest == o.nearest && exact == o.exact && blendMode == o.blendMode && hasClip == o.hasClip &&
            (!hasClip || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
 }
 
@@ -58,7 +69,10 @@ Gl2DBatch::~Gl2DBatch() {
 }
 
 bool Gl2DBatch::Init(std::string& error) {
-    if (!m_Program.Build(kVertexShader, kFragmentShader, error)) {
+    const std::string general = "#version 330 core\n#define COLOUR smooth\n#define GENERAL\n";
+    const std::string copy = "#version 330 core\n#define COLOUR flat\n";
+    if (!m_Program.Build(general + kVertexShader, general + kFragmentShader, error) ||
+        !m_CopyProgram.Build(copy + kVertexShader, copy + kFragmentShader, error)) {
         return false;
     }
     glGenVertexArrays(1, &m_nVao);
@@ -93,6 +107,9 @@ void Gl2DBatch::SetState(const Gl2DState& state) {
 void Gl2DBatch::AddQuad(const std::array<cPointF, 4>& corners, const std::array<cPointF, 4>& uv,
                         const std::array<cArgbColor, 4>& colors) {
     static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
+    if (!(colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3])) {
+        m_bShaded = true;
+    }
     for (int i : kOrder) {
         const cArgbColor& c = colors[size_t(i)];
         m_Vertices.push_back({corners[size_t(i)].x, corners[size_t(i)].y, uv[size_t(i)].x, uv[size_t(i)].y, c.r, c.g,
@@ -138,14 +155,22 @@ void Gl2DBatch::Flush() {
     if (m_Vertices.empty()) {
         return;
     }
+    Draw(m_State.exact && !m_bShaded ? m_CopyProgram : m_Program);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+    m_Vertices.clear();
+    m_bShaded = false;
+}
+
+void Gl2DBatch::Draw(GlProgram& program) {
     ApplyTarget(m_State);
     ApplyBlend(m_State.blendMode);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glUseProgram(m_Program.GetName());
-    glUniform2f(m_Program.Uniform("uTargetSize"), f32(m_State.width), f32(m_State.height));
-    glUniform1i(m_Program.Uniform("uTexture"), 0);
+    glUseProgram(program.GetName());
+    glUniform2f(program.Uniform("uTargetSize"), f32(m_State.width), f32(m_State.height));
+    glUniform1i(program.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_State.texture ? m_State.texture : m_nWhite);
     glBindSampler(0, m_State.nearest ? m_nNearest : m_nLinear);
@@ -154,9 +179,6 @@ void Gl2DBatch::Flush() {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_Vertices.size() * sizeof(Vertex)), m_Vertices.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_Vertices.size()));
-    glBindVertexArray(0);
-    glBindSampler(0, 0);
-    m_Vertices.clear();
 }
 
 }  // namespace Engine::Sdl

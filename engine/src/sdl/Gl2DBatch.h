@@ -15,6 +15,7 @@ struct Gl2DState {
     u32 height = 1;
     GLuint texture = 0;  // 0: the white texel (fills)
     bool nearest = false;
+    bool exact = false;  // every quad puts texels one to one on whole pixels
     s32 blendMode = 1;
     bool hasClip = false;
     Rect2D<s32> clip{0, 0, 0, 0};
@@ -47,7 +48,11 @@ private:
         u8 r, g, b, a;
     };
 
+    void Draw(GlProgram& program);
+
     GlProgram m_Program;
+    GlProgram m_CopyProgram;
+    bool m_bShaded = false;  // a quad collected since the last draw has corners of different colours
     GLuint m_nVao = 0;
     GLuint m_nVbo = 0;
     GLuint m_nWhite = 0;

@@ -35,6 +35,12 @@ std::unique_ptr<GlTexture> GlTextureStore::Upload(const Texture& texture) {
                      GL_UNSIGNED_BYTE, pixels);
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    } else if (texture.IsRenderTarget()) {
+        AllocateTarget(gpu->width, gpu->height);
+        if (pixels) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(gpu->width), GLsizei(gpu->height), GL_RGBA,
+                            GL_UNSIGNED_BYTE, pixels);
+        }
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(gpu->width), GLsizei(gpu->height), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, pixels);
@@ -57,12 +63,18 @@ std::unique_ptr<GlTexture> GlTextureStore::CreateTarget(u32 width, u32 height) {
     auto gpu = std::make_unique<GlTexture>(m_pGarbage, width, height);
     glGenTextures(1, &gpu->texture);
     glBindTexture(GL_TEXTURE_2D, gpu->texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    AllocateTarget(width, height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     AttachFramebuffer(*gpu);
     return gpu;
+}
+
+// Render targets keep their pixels in the window's own byte order (blue, green, red, alpha): the
+// renderer copies and blends pictures of that layout onto targets of that layout through a fast
+// path of its own, where a red-first layout takes its general shader path.
+void GlTextureStore::AllocateTarget(u32 width, u32 height) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 }
 
 void GlTextureStore::AttachFramebuffer(GlTexture& target) {

@@ -45,6 +45,7 @@ public:
 private:
     std::unique_ptr<GlTexture> Upload(const Texture& texture);
     void AttachFramebuffer(GlTexture& target);
+    static void AllocateTarget(u32 width, u32 height);
 
     std::shared_ptr<GlGarbage> m_pGarbage;
 };

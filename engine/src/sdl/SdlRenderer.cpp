@@ -172,8 +172,10 @@ void SdlRenderer::Sprite(const DrawCall& call, bool nearest) {
         }
     }
     Gl2DBatch& batch = m_pDisplay->Batch();
-    Gl2DState state = StateFor(call, texture, nearest || MapsTexelsOneToOne(call));
+    const bool oneToOne = MapsTexelsOneToOne(call);
+    Gl2DState state = StateFor(call, texture, nearest || oneToOne);
     state.blendMode = blendMode;
+    state.exact = oneToOne;
     batch.SetState(state);
     const SpriteCorners corners = ComputeSpriteCorners(call.dst, call.angle, call.centre);
     const cArgbColor c = call.colors[0];
