@@ -102,7 +102,7 @@ void SdlRenderer::Submit(DrawCall&& call) {
     }
     switch (call.op) {
         case DrawOp::EndFrame: m_pDisplay->EndFrame(); break;
-        case DrawOp::Clear: Clear(call); break;
+        case DrawOp::Clear: ClearTarget(call); break;
         case DrawOp::DrawSprite: Sprite(call, false); break;
         case DrawOp::DrawSpriteEx: Sprite(call, true); break;
         case DrawOp::FillRect: Fill(call, {call.colors[0], call.colors[0], call.colors[0], call.colors[0]}); break;
@@ -144,7 +144,7 @@ s32 SdlRenderer::SpriteBlendMode(const DrawCall& call, const Texture& texture) {
     return m_pDisplay->Textures().Get(texture).opaque ? 0 : call.blendMode;
 }
 
-void SdlRenderer::Clear(const DrawCall& call) {
+void SdlRenderer::ClearTarget(const DrawCall& call) {
     Gl2DBatch& batch = m_pDisplay->Batch();
     batch.Flush();
     Gl2DState state = m_pDisplay->TargetState(call.target.pointer);

@@ -20,7 +20,7 @@ protected:
 private:
     void NoteTargetAlpha(const DrawCall& call);
     s32 SpriteBlendMode(const DrawCall& call, const Texture& texture);
-    void Clear(const DrawCall& call);
+    void ClearTarget(const DrawCall& call);
     void Sprite(const DrawCall& call, bool nearest);
     void Fill(const DrawCall& call, const std::array<cArgbColor, 4>& colors);
     void Quads(const DrawCall& call, const std::vector<DrawQuad>& quads, bool nearest);
