@@ -55,6 +55,18 @@ if(VANT_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Disk: the test command keeps three builds side by side. Debug sections are stored compressed in
+# objects and programs (debuggers, the sanitizers' symbolizer and backtraces read them as they
+# are), and the sanitizer build's programs are linked position-dependent: their sanitizer data,
+# a quarter of each program, then needs no run-time relocations. The game's own build keeps PIE.
+add_compile_options(-gz)
+if(VANT_LLD)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+if(VANT_SANITIZE)
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
+endif()
+
 # The game's narrow string literals are cp932 at run time, as its data files are.
 # Only game code (and its tests) use it: the full <chrono> and <format> headers hold
 # characters cp932 lacks, so game sources must not include them.
