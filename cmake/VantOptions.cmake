@@ -50,9 +50,10 @@ endif()
 
 # Linking with lld takes a fraction of the time of the default linker on these programs with
 # their debug information.
+# It also stores the programs' debug sections compressed, as -gz below does for objects.
 find_program(VANT_LLD ld.lld)
 if(VANT_LLD)
-  add_link_options(-fuse-ld=lld)
+  add_link_options(-fuse-ld=lld -Wl,--compress-debug-sections=zlib)
 endif()
 
 # Disk: the test command keeps three builds side by side. Debug sections are stored compressed in
@@ -60,9 +61,6 @@ endif()
 # are), and the sanitizer build's programs are linked position-dependent: their sanitizer data,
 # a quarter of each program, then needs no run-time relocations. The game's own build keeps PIE.
 add_compile_options(-gz)
-if(VANT_LLD)
-  add_link_options(-Wl,--compress-debug-sections=zlib)
-endif()
 if(VANT_SANITIZE)
   string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
 endif()
