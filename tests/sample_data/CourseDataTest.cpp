@@ -4,18 +4,24 @@
 // poses and hangs pieces on, each flow finds enough starts with a run-up behind them, the title
 // course has no check points and no group-1 objects, the start's check point runs no script and
 // none is a goal check point, what a course places fits the anime-object pool, every race finds
-// the files it asks for, its story's banners among them, and every CPU train's route follows
-// its start lane.
+// the files it asks for, its story's banners among them, every CPU train's route follows
+// its start lane, and every race plays its course music from the count-down on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Application.h"
+#include "ComicScript.h"
+#include "Core/ComicCodes.h"
 #include "Core/cAnimeData.h"
+#include "Core/cGameObj.h"
 #include "GlobalAccess.h"
 #include "PackedData.h"
 #include "audio/OggVorbisDecoder.h"
@@ -51,8 +57,17 @@ constexpr float kRunUp = 170.0f;
 // signal and end with the finish banner.
 bool HasStoryScripts(int map) { return map == 2; }
 
+// The game kind each race map is chosen with: a story (maps 2-8), course mode (11-13, and the
+// six-train race on the title's course, 14) or versus (20-22); the title's demo (map 1) is none.
+constexpr int kStoryKind = 1, kVersusKind = 2, kCourseKind = 3;
+int GameKindOfMap(int map) {
+    if (map >= 2 && map <= 8) return kStoryKind;
+    if (map >= 11 && map <= 14) return kCourseKind;
+    return map >= 20 ? kVersusKind : 0;
+}
+
 std::string CourseEntryName(const char* format, int n) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, format, n);
     return text;
 }
@@ -463,6 +478,122 @@ TEST_F(CourseDataTest, TheCarSuffixNamesTheOptionPartModels) {
         return;
     }
     for (const std::string& name : missing) ADD_FAILURE() << name << " is missing";
+}
+
+// The course music a race loads, standing in for the stream: what the game manager asks of it.
+class CourseMusicStream final : public Engine::IAudioStream {
+public:
+    s32 Release() override { return 1; }
+    s32 AddRef() override { return 2; }
+    void PlayBlocks(const cStreamBlock* blocks, s32 count) override {
+        m_Blocks.assign(blocks, blocks + count);
+        m_bPlaying = true;
+    }
+    void SetBlocks(const cStreamBlock*, s32) override {}
+    void JumpToBlock(s32) override {}
+    void Play(s32) override { m_bPlaying = true; }
+    void PlayAlt(s32) override { m_bPlaying = true; }
+    void Stop() override { m_bPlaying = false; }
+    void SetVolume(f32) override {}
+    s32 IsPlaying() override { return m_bPlaying ? 1 : 0; }
+
+    std::vector<cStreamBlock> m_Blocks;
+    bool m_bPlaying = false;
+};
+
+class RaceMusicDataTest : public CourseDataTest {
+protected:
+    void SetUp() override {
+        CourseDataTest::SetUp();
+        if (!PacksReady()) return;
+        const std::vector<u8> count = Read("Vant/count.bin");
+        ASSERT_FALSE(count.empty()) << "Vant/count.bin";
+        m_Count.LoadFromMemory(count.data(), u32(count.size()));
+    }
+
+    // The frame of the first sound a start signal plays: its first beep.
+    s32 FirstBeep(s16 anime) const {
+        const ANIME_POS pos(anime, 0);
+        s32 first = s32(m_Count.GetPatternLength(pos));
+        for (s32 k = 0; k < m_Count.GetCommandCount(pos); ++k) {
+            const ANIME_CMD* c = m_Count.GetCommand(pos, k);
+            if (c->m_nOpcode == 45 || c->m_nOpcode == 134) first = std::min<s32>(first, c->m_nFrame);
+        }
+        return first;
+    }
+
+    // Plays a start signal of "count.bin" as the race display does, its object owned by the
+    // race's game manager, up to and with the frame of its first beep (playing runs frame 0,
+    // each step of one frame the next).
+    void RunCountDown(cVant_Mgr& manager, s16 anime) {
+        cGameObj signal;
+        signal.SetOwner(&manager);
+        signal.SetAnimeData(&m_Count);
+        signal.Play(anime, 0);
+        const s32 beep = FirstBeep(anime);
+        for (s32 frame = 1; frame <= beep && signal.IsInUse(); ++frame) signal.Update(1.0f);
+    }
+
+    // Starts the race as the race scene does for its game kind: a story or course-mode course
+    // whose first check point names a script runs that script, whose music command plays the
+    // course music and whose start signal plays the count-down; any other race plays the
+    // count-down at once. A script's music counts when it comes before its start signal or as
+    // the command right after it.
+    void RunRaceStart(cVant_Mgr& manager, int kind) {
+        cMapData& map = *manager.GetMapData();
+        const bool scripted = kind != kVersusKind && map.m_nCheckPointCount > 0 && map.GetCheckPoint(0)->m_nComic >= 0;
+        if (!scripted) {
+            RunCountDown(manager, 0);
+            return;
+        }
+        const comic::Script script =
+            comic::DecodeScript(Read(CourseEntryName("Vant/Comic/Comic%03d.bin", map.GetCheckPoint(0)->m_nComic)));
+        const std::vector<comic::Command>& commands = script.commands;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const s16 code = commands[i].code;
+            if (code == ComicCode::PlayRaceBgm) manager.PlayBgm();
+            const bool alternative = code == ComicCode::StartSignalAlt;
+            if (code == ComicCode::StartSignal || code == ComicCode::StartSignalB || alternative) {
+                RunCountDown(manager, alternative ? 2 : 0);
+                if (i + 1 < commands.size() && commands[i + 1].code == ComicCode::PlayRaceBgm) manager.PlayBgm();
+                return;
+            }
+            if (code == ComicCode::End) return;
+        }
+    }
+
+    cAnimeData m_Count;
+};
+
+// Every race the game offers starts its course's music by the count-down's first beep: the
+// music is in the pack, and what the race runs at its start (the count-down, or the story's
+// start script and the count-down it plays) plays the course's two blocks.
+TEST_F(RaceMusicDataTest, EveryRaceStartsItsCourseMusicWithTheCountDown) {
+    s32 races = 0;
+    for (const auto& [mapNo, trains] : kTrainsPerMap) {
+        const int kind = GameKindOfMap(mapNo);
+        if (kind == 0) continue;
+        SCOPED_TRACE("game kind " + std::to_string(kind) + ", map " + std::to_string(mapNo));
+        ++races;
+        CourseMusicStream stream;  // outlives the manager, which releases it
+        std::unique_ptr<cVant_Mgr> manager = LoadMap(mapNo);
+        const std::string music = std::string("Vant/BGM/") + manager->GetMapData()->m_pBgmName;
+        ASSERT_TRUE(Has(music)) << music;
+        EXPECT_NE(Engine::Audio::OpenOggVorbisDecoder(Read(music)), nullptr) << music;
+        // No replay chosen: the signal's replay command does nothing.
+        manager->LockReplay(true);
+        *manager->GetBgmSlot() = &stream;
+        RunRaceStart(*manager, kind);
+        EXPECT_TRUE(stream.m_bPlaying) << music << " is silent under the count-down";
+        if (stream.m_bPlaying) {
+            ASSERT_EQ(stream.m_Blocks.size(), 2u);
+            for (s32 b = 0; b < 2; ++b) {
+                EXPECT_EQ(stream.m_Blocks[b].m_nLoop, manager->GetBgmBlocks()[b].m_nLoop);
+                EXPECT_EQ(stream.m_Blocks[b].m_fStart, manager->GetBgmBlocks()[b].m_fStart);
+            }
+        }
+    }
+    EXPECT_EQ(races, 14) << "seven stories, course mode on three courses and the title's, versus on three";
 }
 
 }  // namespace

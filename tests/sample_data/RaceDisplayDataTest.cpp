@@ -181,13 +181,16 @@ TEST_F(CountAnimeTest, HoldsEveryAnimeTheDisplayPlaysWithItsRaceHooks) {
     for (const ANIME_POS& pos : played) {
         EXPECT_NO_THROW(m_Anime.GetAnime(pos)) << pos.m_nAnime << "," << pos.m_nPattern;
     }
-    // Both start signals start a chosen replay at once and the race at green.
+    // Both start signals start a chosen replay and the course music at once and the race at green.
     for (s16 signal : {0, 2}) {
         SCOPED_TRACE(signal);
         const auto replay = Commands(signal, 0, 102);
         ASSERT_EQ(replay.size(), 1u);
         EXPECT_EQ(replay[0]->m_nFrame, 0);
         EXPECT_EQ(replay[0]->m_pArgs[0], 1.0f);
+        const auto music = Commands(signal, 0, 7);
+        ASSERT_EQ(music.size(), 1u);
+        EXPECT_EQ(music[0]->m_nFrame, 0);
         ASSERT_EQ(Commands(signal, 0, 30).size(), 1u);
         EXPECT_GT(Commands(signal, 0, 30)[0]->m_nFrame, 60);
         EXPECT_GE(Commands(signal, 0, 45).size(), 3u) << "a beep a lamp";
