@@ -122,8 +122,9 @@ void ReferenceStream::MixInto(float* acc, s32 frames) {
     }
 }
 
-ReferenceLoop::ReferenceLoop(std::shared_ptr<Mixer> mixer, Engine::Audio::PcmFormat format, std::vector<s16> pcm)
-    : m_pMixer(std::move(mixer)), m_Format(format), m_Pcm(std::move(pcm)) {
+ReferenceLoop::ReferenceLoop(std::shared_ptr<Mixer> mixer, Engine::Audio::PcmFormat format, std::vector<s16> pcm,
+                             bool looped)
+    : m_pMixer(std::move(mixer)), m_Format(format), m_Pcm(std::move(pcm)), m_bLooped(looped) {
     m_Resampler.SetRates(m_Format.sampleRate, Mixer::kOutputRate);
     m_pMixer->Add(this);
 }
@@ -134,6 +135,9 @@ void ReferenceLoop::MixInto(float* acc, s32 frames) {
     const s64 length = s64(m_Pcm.size()) / m_Format.channels;
     auto pull = [&](float frame[2]) {
         if (m_nPosition >= length) {
+            if (!m_bLooped) {
+                return false;
+            }
             m_nPosition = 0;
         }
         const s16* p = &m_Pcm[size_t(m_nPosition) * size_t(m_Format.channels)];

@@ -55,22 +55,26 @@ private:
     Engine::Audio::LinearResampler m_Resampler;
 };
 
-// One held, looped effect channel with a volume and a pan, mixed at every volume.
+// One effect channel with a volume and a pan, mixed at every volume: a held loop, or the sound
+// played once from its start when `looped` is false.
 class ReferenceLoop final : public Engine::Audio::IMixSource {
 public:
-    ReferenceLoop(std::shared_ptr<Mixer> mixer, Engine::Audio::PcmFormat format, std::vector<s16> pcm);
+    ReferenceLoop(std::shared_ptr<Mixer> mixer, Engine::Audio::PcmFormat format, std::vector<s16> pcm,
+                  bool looped = true);
     ~ReferenceLoop() override;
     ReferenceLoop(const ReferenceLoop&) = delete;
     ReferenceLoop& operator=(const ReferenceLoop&) = delete;
 
     void SetVolume(f32 volume) { m_fGain = Engine::Audio::VolumeToGain(volume); }
     void SetPan(f32 pan) { m_fPan = pan; }
+    bool IsPlaying() const { return !m_Resampler.IsDone(); }
     void MixInto(float* acc, s32 frames) override;
 
 private:
     std::shared_ptr<Mixer> m_pMixer;
     Engine::Audio::PcmFormat m_Format;
     std::vector<s16> m_Pcm;
+    bool m_bLooped;
     float m_fGain = 1.0f;
     float m_fPan = 0.0f;
     s64 m_nPosition = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "AudioTestUtil.h"
@@ -245,6 +246,232 @@ TEST(SilentVoice, HeldEffectLoopsMixAsIfMixedAllAlong) {
         EXPECT_NE(effect->IsPlaying(0), 0);
         effect->Release();
     }
+}
+
+// Short silences, case by case: every skip length from one output frame on, every kind of rate
+// ratio, and sounds that end or wrap within a skip or right after it. Each voice is heard for a
+// while, goes silent through a plan of requests, and is heard again; it must mix the same to the
+// bit as its reference heard all along, and end at the same request.
+
+// One request of the sound card: `frames` output frames, heard or at volume 0.
+struct Request {
+    s32 frames;
+    bool heard;
+};
+
+const std::vector<std::vector<Request>>& SilencePlans() {
+    static const std::vector<std::vector<Request>> plans = [] {
+        std::vector<std::vector<Request>> all;
+        for (s32 n = 1; n <= 9; ++n) {
+            all.push_back({{n, false}});
+        }
+        all.push_back({{1, false}, {1, false}});
+        all.push_back({{1, false}, {2, false}});
+        all.push_back({{2, false}, {1, false}});
+        all.push_back({{1, false}, {1, false}, {1, false}});
+        all.push_back({{1, false}, {1, true}, {1, false}});
+        all.push_back({{3, false}, {2, true}, {1, false}, {4, false}});
+        return all;
+    }();
+    return plans;
+}
+
+// Equal (44.1 kHz), up and down by whole and odd ratios, and a hair away from equal either way.
+constexpr s32 kSilenceRates[] = {44100, 22050, 11025, 32000, 7919, 88200, 48000, 96000, 44099, 44101};
+// Sounds this short end or wrap within every plan; the long one plays on through them.
+constexpr s32 kSilenceLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 40};
+constexpr s32 kLongestLead = 12;  // output frames heard before the silence
+constexpr s32 kTail = 64;         // output frames heard after it: the short sounds end within
+
+// A voice as the plan drives it: what it mixes, how it is silenced or heard, whether it plays.
+struct PlannedVoice {
+    Engine::Audio::IMixSource& source;
+    std::function<void(bool heard)> setHeard;
+    std::function<bool()> playing;
+};
+
+// Mixes both voices heard for `lead` output frames, through the plan, then heard for the tail.
+::testing::AssertionResult SameThroughSilence(const PlannedVoice& voice, const PlannedVoice& reference, s32 lead,
+                                              const std::vector<Request>& plan) {
+    std::vector<Request> requests = {{lead, true}};
+    requests.insert(requests.end(), plan.begin(), plan.end());
+    requests.push_back({kTail, true});
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const Request& request = requests[i];
+        if (request.frames == 0) {
+            continue;  // no lead: the voice is silent from its start
+        }
+        voice.setHeard(request.heard);
+        reference.setHeard(request.heard);
+        const std::vector<float> want = MixOne(reference.source, request.frames);
+        ::testing::AssertionResult same = SameMix(MixOne(voice.source, request.frames), want);
+        if (!same) {
+            return same << " in request " << i;
+        }
+        if (voice.playing() != reference.playing()) {
+            return ::testing::AssertionFailure() << "request " << i << ": playing " << voice.playing()
+                                                 << " instead of " << reference.playing();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// One case: a sound of `length` frames at `rate`, looped or played once, heard for `lead` output
+// frames before the silence of `plan`.
+struct SilenceCase {
+    s32 rate;
+    s32 length;
+    bool looped;
+    s32 lead;
+    const std::vector<Request>& plan;
+};
+
+// Calls `check(case)` for every rate, sound, lead and silence plan; stops at the first failure,
+// naming its case.
+template <typename Check>
+void ForEverySilence(Check&& check) {
+    for (const s32 rate : kSilenceRates) {
+        for (const s32 length : kSilenceLengths) {
+            for (const bool looped : {false, true}) {
+                for (s32 lead = 0; lead <= kLongestLead; ++lead) {
+                    for (size_t p = 0; p < SilencePlans().size(); ++p) {
+                        ASSERT_TRUE(check(SilenceCase{rate, length, looped, lead, SilencePlans()[p]}))
+                            << rate << " Hz, " << length << " frames " << (looped ? "looped" : "once")
+                            << ", heard for " << lead << " output frames, silence plan " << p;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Distinct, non-zero frames, the sides different: what a wrong frame or a wrong mix between two shows.
+std::vector<s16> Staircase(s32 frames) {
+    std::vector<s16> pcm;
+    for (s32 i = 0; i < frames; ++i) {
+        pcm.push_back(s16(500 * i + 1));
+        pcm.push_back(s16(-300 * i - 3));
+    }
+    return pcm;
+}
+
+// The resampler alone on a stereo sound, skipping in silence as the engine's voices do: the frames
+// it passed over are looked up once it is heard again. The reference renders at volume 0 instead.
+class ResampledSound final : public Engine::Audio::IMixSource {
+public:
+    ResampledSound(const std::vector<s16>& pcm, bool looped, s32 rate, bool skipsInSilence)
+        : m_Pcm(pcm), m_nLength(s64(pcm.size()) / 2), m_bLooped(looped), m_bSkips(skipsInSilence) {
+        m_Resampler.SetRates(rate, Mixer::kOutputRate);
+    }
+    void SetHeard(bool heard) { m_bHeard = heard; }
+    bool IsPlaying() const { return !m_Resampler.IsDone(); }
+    void MixInto(float* acc, s32 frames) override {
+        if (!m_bHeard && m_bSkips) {
+            m_Resampler.Skip(frames, [this](s64 count) { return SkipFrames(count); });
+            return;
+        }
+        FillMissing();
+        const float gain = m_bHeard ? 1.0f : 0.0f;
+        m_Resampler.Render(acc, frames, gain, gain, [this](float frame[2]) { return Pull(frame); });
+    }
+
+private:
+    bool Pull(float frame[2]) {
+        if (!m_bLooped && m_nPlayed >= m_nLength) {
+            return false;
+        }
+        Read(m_nPlayed++, frame);
+        return true;
+    }
+    s64 SkipFrames(s64 count) {
+        const s64 moved = m_bLooped ? count : std::min(count, m_nLength - m_nPlayed);
+        m_nPlayed += moved;
+        return moved;
+    }
+    // The latest frames passed over are the two before the next one to play.
+    void FillMissing() {
+        float latest[2][2] = {};
+        for (s32 i = 2 - m_Resampler.MissingFrames(); i < 2; ++i) {
+            Read(m_nPlayed - 2 + i, latest[i]);
+        }
+        m_Resampler.FillMissing(latest);
+    }
+    void Read(s64 played, float frame[2]) const {
+        const size_t at = size_t(played % m_nLength) * 2;
+        frame[0] = m_Pcm[at];
+        frame[1] = m_Pcm[at + 1];
+    }
+
+    std::vector<s16> m_Pcm;
+    s64 m_nLength;
+    bool m_bLooped;
+    bool m_bSkips;
+    bool m_bHeard = true;
+    s64 m_nPlayed = 0;  // frames handed over or passed over since the start
+    Engine::Audio::LinearResampler m_Resampler;
+};
+
+TEST(SilentVoice, AResamplerResumesExactlyAfterEverySkipAtEveryRateAndEnd) {
+    ForEverySilence([](const SilenceCase& c) {
+        const std::vector<s16> pcm = Staircase(c.length);
+        ResampledSound voice(pcm, c.looped, c.rate, true);
+        ResampledSound reference(pcm, c.looped, c.rate, false);
+        return SameThroughSilence(
+            {voice, [&](bool heard) { voice.SetHeard(heard); }, [&] { return voice.IsPlaying(); }},
+            {reference, [&](bool heard) { reference.SetHeard(heard); }, [&] { return reference.IsPlaying(); }},
+            c.lead, c.plan);
+    });
+}
+
+f32 VolumeHeard(bool heard) { return heard ? 100.0f : 0.0f; }
+
+TEST(SilentVoice, EffectChannelsResumeExactlyAfterEverySkipAtEveryRateAndEnd) {
+    auto mixer = std::make_shared<Mixer>();
+    ForEverySilence([&](const SilenceCase& c) {
+        const PcmFormat format{2, c.rate};
+        const std::vector<s16> pcm = Staircase(c.length);
+        SoundEffect* effect = new SoundEffect(mixer, format, pcm, 1);
+        ReferenceLoop reference(mixer, format, pcm, c.looped);
+        if (c.looped) {
+            effect->SetChannelMode(0, 1);
+        } else {
+            effect->Play(0, 0);
+        }
+        ::testing::AssertionResult result = SameThroughSilence(
+            {*effect, [&](bool heard) { effect->SetVolume(0, VolumeHeard(heard)); },
+             [&] { return effect->IsPlaying(0) != 0; }},
+            {reference, [&](bool heard) { reference.SetVolume(VolumeHeard(heard)); },
+             [&] { return reference.IsPlaying(); }},
+            c.lead, c.plan);
+        effect->Release();
+        return result;
+    });
+}
+
+TEST(SilentVoice, StreamsResumeExactlyAfterEverySkipAtEveryRateAndEnd) {
+    auto mixer = std::make_shared<Mixer>();
+    ForEverySilence([&](const SilenceCase& c) {
+        const std::vector<u8> file = MakeWave(2, c.rate, Staircase(c.length));
+        const cStreamBlock block{c.looped ? -1 : 1, -1.0f, -1.0f};
+        // Played from memory and decoded as it plays: the frames passed over are looked up differently.
+        for (const size_t cacheBytes : {AudioStream::kPcmCacheBytes, size_t(0)}) {
+            AudioStream* stream = new AudioStream(mixer, OpenWave(file), cacheBytes);
+            ReferenceStream reference(mixer, OpenWave(file));
+            stream->PlayBlocks(&block, 1);
+            reference.PlayBlocks(&block, 1);
+            ::testing::AssertionResult result = SameThroughSilence(
+                {*stream, [&](bool heard) { stream->SetVolume(VolumeHeard(heard)); },
+                 [&] { return stream->IsPlaying() != 0; }},
+                {reference, [&](bool heard) { reference.SetVolume(VolumeHeard(heard)); },
+                 [&] { return reference.IsPlaying(); }},
+                c.lead, c.plan);
+            stream->Release();
+            if (!result) {
+                return result << (cacheBytes > 0 ? ", from memory" : ", decoded");
+            }
+        }
+        return ::testing::AssertionSuccess();
+    });
 }
 
 }  // namespace

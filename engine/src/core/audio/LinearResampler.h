@@ -76,6 +76,9 @@ public:
             m_State = State::Done;
             return;
         }
+        // As in Advance, the next frame becomes the current one. A value at hand stays in use (one
+        // frame taken, or the end found at once); FillMissing replaces it otherwise.
+        Assign(m_Cur, m_Next);
         // Every advance but one that finds the end takes a frame from the source.
         const s64 got = skip(advances);
         if (got == advances) {
