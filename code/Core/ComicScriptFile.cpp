@@ -60,7 +60,11 @@ void ReadMusic(cFileBytes& bytes, COMIC_DATA* data) {
 
 void ReadCommands(cFileBytes& bytes, COMIC_DATA* data, cComicLoadSink* sink) {
     bytes.ReadU8();  // a byte nothing uses
-    data->CreateCommands(bytes.ReadS16());
+    // A negative count is no count of commands: taken as none, the race would wait for ever for
+    // a script that never runs.
+    const s16 count = bytes.ReadS16();
+    VANT_ASSERT(count >= 0, Assert::kReadError);
+    data->CreateCommands(count);
     f32 operands[kComicMaxOperands];
     for (s32 i = 0; i < data->GetCommandCount(); ++i) {
         const s16 code = bytes.ReadS16();

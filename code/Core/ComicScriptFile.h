@@ -7,8 +7,9 @@
 // data; the game manager then queues the loads of the pictures, sound effects and music the
 // script names (cVant_Mgr::RequestComicResources). Every
 // fault of the file stops the game with the fatal assertion naming the file: a file that does
-// not open, a wrong signature, a file cut short, a name over 63 bytes, a command with more than
-// 15 operands or fewer than its code reads.
+// not open, a wrong signature, a file cut short, a name over 63 bytes, a negative command count
+// (the read error: the commands cannot be found), a command with more than 15 operands or fewer
+// than its code reads. A count of 0 is a script without commands, which never runs.
 #include "Core/ComicScriptData.h"
 #include "Core/cComicLoadSink.h"
 #include "Engine/IFileAccess.h"

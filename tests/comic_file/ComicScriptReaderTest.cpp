@@ -122,11 +122,11 @@ TEST(ComicScriptReader, ACommandWithFewerOperandsThanItsCodeReadsStopsTheLoad) {
     EXPECT_EQ(loaded->data->GetCommand(1)->GetCode(), -1);
 }
 
-TEST(ComicScriptReader, CommandCountsOfZeroAndBelowLeaveNoList) {
-    for (const char8_t* source : {u8"unchecked\n", u8"unchecked\ncount -3\n"}) {
-        const auto loaded = LoadScript(AssembleUtf8(source));
-        EXPECT_EQ(loaded->data->GetCommandList(), nullptr);
-        EXPECT_LE(loaded->data->GetCommandCount(), 0);
+TEST(ComicScriptReader, ACountOfZeroLeavesNoListAndANegativeCountIsAReadError) {
+    const auto loaded = LoadScript(AssembleUtf8(u8"unchecked\n"));
+    EXPECT_EQ(loaded->data->GetCommandList(), nullptr);
+    EXPECT_EQ(loaded->data->GetCommandCount(), 0);
+    {
         ScopedFatalThrow fatal;
         try {
             loaded->data->GetCommand(0);
@@ -135,7 +135,10 @@ TEST(ComicScriptReader, CommandCountsOfZeroAndBelowLeaveNoList) {
             EXPECT_EQ(e.Message(), "設定番号が異常です");
         }
     }
-    EXPECT_EQ(LoadScript(AssembleUtf8(u8"unchecked\ncount -3\n"))->data->GetCommandCount(), -3);
+    // Taken as no commands, a negative count would leave a story waiting for ever for its script.
+    for (const char8_t* source : {u8"unchecked\ncount -1\n", u8"unchecked\ncount -32768\nEnd\n"}) {
+        EXPECT_EQ(LoadScriptFails(AssembleUtf8(source), 4), InScriptFile("ファイルが読み込めませんでした", 4)) << Utf8(source);
+    }
 }
 
 TEST(ComicScriptReader, EveryCutInStartIsCountedWhetherTheScriptRunsOrNot) {

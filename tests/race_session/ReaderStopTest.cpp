@@ -118,6 +118,12 @@ TEST_F(ReaderStopTest, EveryReaderNamesItsFileInTheStopsOfItsReadAndOfTheChecksA
     std::vector<u8> newerAnime = anime::WriteAnime({});
     newerAnime[0] = 2;
     const Case cases[] = {
+        {"a comic script with a negative command count", "Vant/Comic/Comic001.bin", ReaderStopScript(-1, {}),
+         [&] {
+             COMIC_DATA data;
+             ComicScriptFile::Load(Files(), 0, 1, &data, &m_Sink);
+         },
+         "ファイルが読み込めませんでした"},
         {"a comic script command with sixteen operands", "Vant/Comic/Comic001.bin",
          ReaderStopScript(1, {{ComicCode::End, std::vector<f32>(16, 0.0f)}}),
          [&] {
