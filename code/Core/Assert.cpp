@@ -11,37 +11,63 @@ namespace {
 
 std::atomic<Handler> g_handler{nullptr};
 std::atomic<bool> g_stopping{false};
+thread_local const cReadingFile* t_pReading = nullptr;
 
 constexpr int kExitStatus = 3;
+constexpr int kPathSize = 2 * 260 + 2;
+constexpr int kMessageSize = 1024 + 3 + kPathSize;
 
-[[noreturn]] void Stop() {
+[[noreturn]] void Exit() {
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(kExitStatus);
 }
 
-}  // namespace
+// "<folder>/<file>", or the file alone when there is no folder.
+void FormatPath(char (&out)[kPathSize], const char* folder, const char* file) {
+    const bool hasFolder = folder && folder[0] != '\0';
+    std::snprintf(out, sizeof out, "%s%s%s", hasFolder ? folder : "", hasFolder ? "/" : "", file ? file : "");
+}
 
-void Fail(const char* message, int line, const char* file) {
+[[noreturn]] void Stop(const char* message, int line, const char* file) {
     if (const Handler handler = g_handler.load()) handler(message, line, file);
 
     // A failure inside the box (or on a second thread at the same moment) stops at once.
-    if (g_stopping.exchange(true)) Stop();
+    if (g_stopping.exchange(true)) Exit();
     MessageBoxA(nullptr, message, "ERROR", MB_ICONSTOP);
     std::fprintf(stderr, "ASSERT : %4d, %s\n", line, file ? file : "");
-    Stop();
+    Exit();
+}
+
+}  // namespace
+
+void Fail(const char* message, int line, const char* file) {
+    const cReadingFile* reading = t_pReading;
+    if (!reading) Stop(message, line, file);
+    char path[kPathSize];
+    FormatPath(path, reading->GetFolder(), reading->GetFile());
+    char named[kMessageSize];
+    std::snprintf(named, sizeof named, "%s : %s", message ? message : "", path);
+    Stop(named, line, file);
 }
 
 void FailFile(const char* folder, const char* file, int line, const char* source) {
-    char message[2 * 260 + 64];
-    const bool hasFolder = folder && folder[0] != '\0';
-    std::snprintf(message, sizeof message, "ファイルが読み込めませんでした : %s%s%s", hasFolder ? folder : "",
-                  hasFolder ? "/" : "", file ? file : "");
-    Fail(message, line, source);
+    char path[kPathSize];
+    FormatPath(path, folder, file);
+    char message[kMessageSize];
+    std::snprintf(message, sizeof message, "%s : %s", kReadError, path);
+    Stop(message, line, source);
 }
 
 Handler SetHandler(Handler handler) {
     return g_handler.exchange(handler);
 }
+
+cReadingFile::cReadingFile(const char* folder, const char* file)
+    : m_pOuter(t_pReading), m_pFolder(folder), m_pFile(file) {
+    t_pReading = this;
+}
+
+cReadingFile::~cReadingFile() { t_pReading = m_pOuter; }
 
 }  // namespace Assert

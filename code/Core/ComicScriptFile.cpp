@@ -60,7 +60,11 @@ void ReadMusic(cFileBytes& bytes, COMIC_DATA* data) {
 
 void ReadCommands(cFileBytes& bytes, COMIC_DATA* data, cComicLoadSink* sink) {
     bytes.ReadU8();  // a byte nothing uses
-    data->CreateCommands(bytes.ReadS16());
+    // A negative count is no count of commands: taken as none, the race would wait for ever for
+    // a script that never runs.
+    const s16 count = bytes.ReadS16();
+    VANT_ASSERT(count >= 0, Assert::kReadError);
+    data->CreateCommands(count);
     f32 operands[kComicMaxOperands];
     for (s32 i = 0; i < data->GetCommandCount(); ++i) {
         const s16 code = bytes.ReadS16();
@@ -76,22 +80,35 @@ void ReadCommands(cFileBytes& bytes, COMIC_DATA* data, cComicLoadSink* sink) {
     }
 }
 
+// A reference on the file access for one read, given back however the read ends.
+class cComicFilesRef {
+public:
+    explicit cComicFilesRef(Engine::IFileAccess* files) : m_pFiles(files) { m_pFiles->AddRef(); }
+    ~cComicFilesRef() { m_pFiles->Release(); }
+    cComicFilesRef(const cComicFilesRef&) = delete;
+    cComicFilesRef& operator=(const cComicFilesRef&) = delete;
+
+private:
+    Engine::IFileAccess* m_pFiles;
+};
+
 }  // namespace
 
 namespace ComicScriptFile {
 
+cFileName::cFileName(s32 number) { std::snprintf(m_szText, sizeof m_szText, "Comic%03d.bin", number); }
+
 void Load(Engine::IFileAccess* files, s32 runner, s32 number, COMIC_DATA* data, cComicLoadSink* sink) {
-    files->AddRef();
+    const cComicFilesRef hold(files);
     files->SetCurrentFolder(kFolder);
-    char fileName[32];
-    std::snprintf(fileName, sizeof fileName, "Comic%03d.bin", number);
-    Engine::IFileReader* file = files->OpenFile(fileName);
-    VANT_ASSERT_FILE(file != nullptr, kFolder, fileName);
+    const cFileName fileName(number);
+    const Assert::cReadingFile reading(kFolder, fileName.m_szText);
+    Engine::IFileReader* file = files->OpenFile(fileName.m_szText);
+    VANT_ASSERT_FILE(file != nullptr, kFolder, fileName.m_szText);
     cFileBytes bytes;
-    bytes.Load(file, fileName);
+    bytes.Load(file, fileName.m_szText);
     file->Release();
     Read(bytes, runner, number, data, sink);
-    files->Release();
 }
 
 void Read(cFileBytes& bytes, s32 runner, s32 number, COMIC_DATA* data, cComicLoadSink* sink) {

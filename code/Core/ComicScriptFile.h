@@ -6,9 +6,10 @@
 // The reader runs on the loader thread: it reads the whole file and fills the runner's script
 // data; the game manager then queues the loads of the pictures, sound effects and music the
 // script names (cVant_Mgr::RequestComicResources). Every
-// fault of the file stops the game with the fatal assertion: a file that does not open, a
-// wrong signature, a file cut short, a name over 63 bytes, a command with more than 15
-// operands or fewer than its code reads.
+// fault of the file stops the game with the fatal assertion naming the file: a file that does
+// not open, a wrong signature, a file cut short, a name over 63 bytes, a negative command count
+// (the read error: the commands cannot be found), a command with more than 15 operands or fewer
+// than its code reads. A count of 0 is a script without commands, which never runs.
 #include "Core/ComicScriptData.h"
 #include "Core/cComicLoadSink.h"
 #include "Engine/IFileAccess.h"
@@ -21,6 +22,12 @@ inline constexpr char kSignature[] = "VANT_COMICSCRIPT";
 inline constexpr u32 kSignatureSize = 16;
 inline constexpr char kFolder[] = "Vant/Comic";
 inline constexpr char kMusicFolder[] = "Vant/BGM";
+
+// "Comic%03d.bin" of script `number`.
+struct cFileName {
+    explicit cFileName(s32 number);
+    char m_szText[32];
+};
 
 // Opens "Comic%03d.bin" of script `number` in "Vant/Comic" and reads it for runner `runner`
 // into `data`.

@@ -6,7 +6,8 @@
 //
 // Read on the loader thread after the comic scripts, one file per item of the cut-in list
 // (cVant_Mgr::LoadCutInFiles). A file that does not open or lacks the signature stops the game
-// with "ファイルが開けませんでした", one cut short with "<file> が途中で切れています".
+// with "ファイルが開けませんでした", one cut short with "<file> が途中で切れています"; each stop
+// ends with " : Vant/Comic/<file>".
 #include "Engine/Types.h"
 
 namespace CutInFile {

@@ -170,6 +170,7 @@ void cAnimeData::Load(Engine::IFileAccess* fileAccess, const char* folder, const
     // The current folder belongs to the calling thread, so the loader thread's own
     // folder-and-open steps cannot interleave with these.
     fileAccess->SetCurrentFolder(folder);
+    const Assert::cReadingFile reading(folder, file);
     Engine::IFileReader* reader = fileAccess->OpenFile(file);
     VANT_ASSERT_FILE(reader != nullptr, folder, file);
     const u32 size = reader->GetSize();

@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Core/Assert.h"
 #include "Core/ComicCodes.h"
+#include "Core/ComicScriptFile.h"
 #include "Core/cComicRaceQuery.h"
 #include "GlobalAccess.h"
 #include "vant/cVant_Mgr.h"
@@ -86,6 +87,9 @@ cComicScript* cComicScript::Restart(u8 once) {
 
 void cComicScript::Update(f32 dt) {
     if (!IsRunnable() || !TestFlag(COMIC_FLG_START) || TestFlag(COMIC_FLG_END)) return;
+    // The commands come from the script file: a command that stops the game names it.
+    const ComicScriptFile::cFileName fileName(m_pData->GetNumber());
+    const Assert::cReadingFile reading(ComicScriptFile::kFolder, fileName.m_szText);
     AdvanceRealTime();
     m_SpeedRate = 1.0f;
     Run(dt);

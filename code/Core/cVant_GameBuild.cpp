@@ -58,6 +58,9 @@ void cVant_Game::SetupCalcRail(s32 rail) {
 
 void cVant_Game::BuildRails() {
     cMapData* map = RequireMap();
+    // The rails follow the course file's links and models: a stop while they are placed names it.
+    const cCourseFileName course(m_pMgr->GetMapNo());
+    const Assert::cReadingFile reading(kCourseFolder, course.m_szText);
     const s32 count = map->m_nRailCount;
     for (s32 i = 0; i < count; ++i) {
         map->GetRail(i)->m_bPlaced = 0;
@@ -258,6 +261,9 @@ void cVant_Game::CreateTrains() {
 
 void cVant_Game::PlaceTrainsAtStart() {
     cMapData* map = RequireMap();
+    // The start positions are the course file's.
+    const cCourseFileName course(m_pMgr->GetMapNo());
+    const Assert::cReadingFile reading(kCourseFolder, course.m_szText);
     for (s32 i = 0; i < m_nTrainCount; ++i) {
         VANT_ASSERT(map->m_nVersion > 0, "データが古いです");
         const cStartPosData* start = map->GetStartPos(i);

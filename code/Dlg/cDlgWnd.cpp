@@ -43,14 +43,11 @@ const char* LayoutErrorText(s32 code) {
     }
 }
 
-// The fatal assertion, naming the file and, when known, the line.
-[[noreturn]] void StopOnLayout(const char* what, const char* fileName, s32 line) {
+// The fatal assertion with the line when it is known; the reading scope names the file.
+[[noreturn]] void StopOnLayout(const char* what, s32 line) {
+    if (line <= 0) VANT_FATAL(what);
     char message[400];
-    if (line > 0) {
-        std::snprintf(message, sizeof message, "%s : %s/%s (%d行目)", what, kLayoutFolder, fileName, line);
-    } else {
-        std::snprintf(message, sizeof message, "%s : %s/%s", what, kLayoutFolder, fileName);
-    }
+    std::snprintf(message, sizeof message, "%s (%d行目)", what, line);
     VANT_FATAL(message);
 }
 
@@ -149,6 +146,7 @@ void cDlgWnd::CreateCloseButton() {
 // ---- layout ----
 
 void cDlgWnd::LoadLayout(const char* fileName, s32) {
+    const Assert::cReadingFile reading(kLayoutFolder, fileName);
     CApplication* app = m_pOwner ? m_pOwner->GetApp() : nullptr;
     if (Engine::IFileAccess* access = app ? app->GetFileAccess() : nullptr) access->SetCurrentFolder(kLayoutFolder);
     Engine::IFileAccess* files = m_pOwner ? m_pOwner->GetFileAccess() : nullptr;
@@ -160,7 +158,7 @@ void cDlgWnd::LoadLayout(const char* fileName, s32) {
     const u32 size = file->GetSize();
     if (size > u32(kDlgLayoutMaxBytes)) {
         file->Release();
-        StopOnLayout("ダイアログのレイアウトが大きすぎます", fileName, 0);
+        StopOnLayout("ダイアログのレイアウトが大きすぎます", 0);
     }
     u8 bytes[kDlgLayoutMaxBytes];
     const u32 read = file->Read(bytes, size);
@@ -170,7 +168,7 @@ void cDlgWnd::LoadLayout(const char* fileName, s32) {
     cDlgLayoutError error{kDlgLayoutOk, 0};
     if (!ParseDlgLayout(bytes, read < size ? read : size, layout, &error)) {
         delete layout;
-        StopOnLayout(LayoutErrorText(error.code), fileName, error.line);
+        StopOnLayout(LayoutErrorText(error.code), error.line);
     }
     ApplyLayout(*layout);
     delete layout;

@@ -93,6 +93,7 @@ void LoadCpuRouteFile(Engine::IFileAccess* files, s32 map, s32 train, cCPURoute*
     char name[kCpuRouteNameSize];
     FormatCpuRouteName(name, map, train);
     files->SetCurrentFolder(kCpuRouteFolder);
+    const Assert::cReadingFile reading(kCpuRouteFolder, name);
     cRouteFileHolder file(files->OpenFile(name));
     VANT_ASSERT_FILE(file.Get() != nullptr, kCpuRouteFolder, name);
     cCpuRouteFileReader(file.Get(), name).Read(route);

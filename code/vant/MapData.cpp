@@ -47,6 +47,8 @@ T* NewRecords(s32 n) {
 
 }  // namespace
 
+cCourseFileName::cCourseFileName(s32 map) { std::snprintf(m_szText, sizeof m_szText, "Rail%03d.bin", map); }
+
 // ---- small records ----
 
 void cMapModelData::Clear() {

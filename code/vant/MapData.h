@@ -21,6 +21,13 @@ enum : s32 {
     kTriggerParamCount = 8,
 };
 
+// The course map file of map `map`: "Rail%03d.bin" in folder "Vant".
+inline constexpr char kCourseFolder[] = "Vant";
+struct cCourseFileName {
+    explicit cCourseFileName(s32 map);
+    char m_szText[32];
+};
+
 // A position on the course: a rail and lane × 100 + point index on it; (-1, -1) is none.
 struct cRailPos {
     s32 m_nRail;

@@ -100,6 +100,7 @@ void cVoiceTableFileReader::ReadPairLists(cCharVoiceTbl* table) {
 void LoadVoiceTableFile(Engine::IFileAccess* files, cCharVoiceTbl* table) {
     VANT_ASSERT(files != nullptr, "ポインタがNULLです");
     files->SetCurrentFolder(kVoiceTableFolder);
+    const Assert::cReadingFile reading(kVoiceTableFolder, kVoiceTableFile);
     cTableFileHolder file(files->OpenFile(kVoiceTableFile));
     VANT_ASSERT_FILE(file.Get() != nullptr, kVoiceTableFolder, kVoiceTableFile);
     cVoiceTableFileReader reader(file.Get());

@@ -101,6 +101,7 @@ void cVant_Mgr::LoadCutInFiles(Engine::IFileAccess* files, cFVT* list) {
     for (s32 i = 0; i < list->GetCount(); ++i) {
         char fileName[32];
         std::snprintf(fileName, sizeof fileName, "%03d.fvt", list->GetId(i));
+        const Assert::cReadingFile reading(CutInFile::kFolder, fileName);
         Engine::IFileReader* file = files->OpenFile(fileName);
         // Refused before anything is read from it.
         VANT_ASSERT(file != nullptr, kCannotOpen);

@@ -2,9 +2,9 @@
 // course map file "Rail%03d.bin". The file is a 16-byte header (signature "VANT_MAP_VER" and
 // the version text, "0101" for version 101) and ten sections in a fixed order, each led by
 // its count, little-endian and packed. Every read is checked: a file that ends early stops with
-// the read error instead of leaving fields half read.
+// the read error instead of leaving fields half read, and every stop while the file is read
+// names it.
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -27,14 +27,6 @@ constexpr s32 kSignatureSize = 12;
 constexpr s32 kTextBufferSize = kCourseTextMax + 1;
 constexpr u32 kLoaderPollMs = 10;
 
-const char kCourseFolder[] = "Vant";
-
-// "Rail%03d.bin" of a map.
-struct cCourseName {
-    explicit cCourseName(s32 map) { std::snprintf(m_szName, sizeof m_szName, "Rail%03d.bin", map); }
-    char m_szName[32];
-};
-
 // Little-endian fields of one opened course file of map `map`; a read that falls short
 // stops the game naming the file.
 class cCourseCursor {
@@ -43,7 +35,7 @@ public:
 
     void Bytes(void* dst, u32 n) {
         if (n > 0) {
-            VANT_ASSERT_FILE(m_pReader->Read(dst, n) == n, kCourseFolder, cCourseName(m_nMap).m_szName);
+            VANT_ASSERT_FILE(m_pReader->Read(dst, n) == n, kCourseFolder, cCourseFileName(m_nMap).m_szText);
         }
     }
     u8 U8() {
@@ -148,9 +140,10 @@ void cVant_Mgr::LoadCourse() {
     }
     Engine::IFileAccess* files = app->GetFileAccess();
     files->SetCurrentFolder(kCourseFolder);
-    const cCourseName name(m_nMapNo);
-    cReaderGuard guard{files->OpenFile(name.m_szName)};
-    VANT_ASSERT_FILE(guard.m_pReader != nullptr, kCourseFolder, name.m_szName);
+    const cCourseFileName name(m_nMapNo);
+    const Assert::cReadingFile reading(kCourseFolder, name.m_szText);
+    cReaderGuard guard{files->OpenFile(name.m_szText)};
+    VANT_ASSERT_FILE(guard.m_pReader != nullptr, kCourseFolder, name.m_szText);
 
     char header[kHeaderSize] = {};
     cCourseCursor(guard.m_pReader, m_nMapNo).Bytes(header, kHeaderSize);

@@ -47,6 +47,7 @@ void cVant_Mgr::LoadCpuRoute(s32 train) {
     }
     char name[kCpuRouteNameSize];
     FormatCpuRouteName(name, m_nMapNo, train);
+    const Assert::cReadingFile reading(kCpuRouteFolder, name);
     cRouteFiles files(app->GetFileAccess());
     Engine::IFileReader* reader = files.Open(name);
     VANT_ASSERT_FILE(reader != nullptr, kCpuRouteFolder, name);

@@ -36,6 +36,7 @@ void cVant_Mgr::LoadFormationInfo(cFormationInfo* table) {
     Engine::IFileAccess* files = app->GetFileAccess();
     VANT_ASSERT(files != nullptr, "ポインタがNULLです");
     files->SetCurrentFolder(kFormationFolder);
+    const Assert::cReadingFile reading(kFormationFolder, kFormationFile);
     cOpenedFile file(files->OpenFile(kFormationFile));
     VANT_ASSERT_FILE(file.Get() != nullptr, kFormationFolder, kFormationFile);
     cFormationFileReader(file.Get(), kFormationPath).Read(table);

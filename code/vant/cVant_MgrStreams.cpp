@@ -54,6 +54,7 @@ void cVant_Mgr::LoadTrainStreams() {
             const char* name = StreamTableName(info, k, buffer, sizeof buffer);
             // A formation without a compressor table opens nothing, like a missing file.
             VANT_ASSERT(name != nullptr, kStreamsNotFound);
+            const Assert::cReadingFile reading(kStreamFolder, name);
             cOpenedTable file(files->OpenFile(name));
             VANT_ASSERT_FILE(file.Get() != nullptr, kStreamFolder, name);
             ReadTrainStreamFile(t, k, file.Get());

@@ -89,7 +89,7 @@ TEST(AnimeData, LoadReadsThroughTheFileAccess) {
     cAnimeData missing;
     EXPECT_EQ(AnimeDataFatal([&] { missing.Load(&files, "Vant", "none.bin"); }), "ファイルが読み込めませんでした : Vant/none.bin");
     // Loading over data that already holds tables is refused at the first table.
-    EXPECT_EQ(AnimeDataFatal([&] { data.Load(&files, "Vant", "a.bin"); }), "既にアニメデータがあります");
+    EXPECT_EQ(AnimeDataFatal([&] { data.Load(&files, "Vant", "a.bin"); }), "既にアニメデータがあります : Vant/a.bin");
     // Release twice is harmless; a load after it works.
     data.Release();
     data.Release();

@@ -161,6 +161,12 @@ s32 ComicFixture::Counter(s32 i) {
     return lo;
 }
 
+std::string ComicFixture::InScript(const std::string& message, s32 number) {
+    char path[48];
+    std::snprintf(path, sizeof path, " : Vant/Comic/Comic%03d.bin", number);
+    return message + path;
+}
+
 std::string ComicFixture::Fatal(const std::function<void()>& action) {
     try {
         action();

@@ -246,6 +246,8 @@ protected:
     s32 Counter(s32 i);
     // The fatal message `action` stops with ("" when it does not stop).
     static std::string Fatal(const std::function<void()>& action);
+    // What a stop while a runner carries out script `number` says: the message and the file.
+    static std::string InScript(const std::string& message, s32 number = 1);
     static std::string U(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
     std::string m_Root;

@@ -572,11 +572,11 @@ TEST_F(Pictures, RefusesActorsSlotsRecordsAndCutInsTheScriptDoesNotHave) {
     };
     for (const PictureRow& row : rows) {
         Run(std::string("unchecked\n") + row.body);
-        EXPECT_EQ(Fatal([&] { Frame(); }), row.message) << row.body;
+        EXPECT_EQ(Fatal([&] { Frame(); }), InScript(row.message)) << row.body;
     }
     // A spawn into a slot that does not exist has taken its object already.
     Run("SpawnObject slot=32 data=0 anime=0 pattern=0");
-    EXPECT_EQ(Fatal([&] { Frame(); }), "エラー");
+    EXPECT_EQ(Fatal([&] { Frame(); }), InScript("エラー"));
     EXPECT_EQ(m_pPool->CountUsed(), 1);
 }
 

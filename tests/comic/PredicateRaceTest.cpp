@@ -182,6 +182,8 @@ protected:
         return Wait("WaitOnRailAny train=" + t + " rail=" + std::to_string(rail) + " timeout=1",
                     "EndWaitOnRail train=" + t);
     }
+    // A stop while the runner carries out the script names the script's file.
+    static std::string InScript(const std::string& message) { return message + " : Vant/Comic/Comic001.bin"; }
     static std::string Fatal(const std::function<void()>& action) {
         try {
             action();
@@ -216,7 +218,7 @@ TEST_F(PredicateRace, ACpuTrainIsNearOnlyStrictlyWithinTheDistanceOfItsHeadCar) 
     EXPECT_TRUE(CpuNear(std::nextafter(near2, 1e9f)));
     EXPECT_EQ(CpuNear(std::nextafter(near1, 1e9f)), near2 < std::nextafter(near1, 1e9f));
     Mgr()->SetPlayerCount(0);
-    EXPECT_EQ(Fatal([&] { CpuNear(1.0); }), "プレイヤーがいません");
+    EXPECT_EQ(Fatal([&] { CpuNear(1.0); }), InScript("プレイヤーがいません"));
 }
 
 TEST_F(PredicateRace, AOneCarCpuTrainsRearIsItsLastPoint) {
@@ -258,9 +260,9 @@ TEST_F(PredicateRace, AMultiCarCpuTrainsRearIsItsLastCar) {
     }
     EXPECT_NE(kind0[0], kind0[1]) << "one placement is before the train, the other behind it";
     Mgr()->SetPlayerCount(3);
-    EXPECT_EQ(Fatal([&] { CpuOrder(0); }), "CPUがいません");
+    EXPECT_EQ(Fatal([&] { CpuOrder(0); }), InScript("CPUがいません"));
     Mgr()->SetPlayerCount(0);
-    EXPECT_EQ(Fatal([&] { CpuOrder(0); }), "プレイヤーがいません");
+    EXPECT_EQ(Fatal([&] { CpuOrder(0); }), InScript("プレイヤーがいません"));
 }
 
 TEST_F(PredicateRace, EachPlayerActionReadsTheHeadCarOrTheTrainsLean) {
@@ -289,7 +291,7 @@ TEST_F(PredicateRace, EachPlayerActionReadsTheHeadCarOrTheTrainsLean) {
         if (row.car < 0) state->SetFlag(row.bits, false); else state->GetCarState(row.car)->SetFlag(row.bits, false);
     }
     Mgr()->SetPlayerCount(0);
-    EXPECT_EQ(Fatal([&] { Action(0); }), "プレイヤーがいません");
+    EXPECT_EQ(Fatal([&] { Action(0); }), InScript("プレイヤーがいません"));
 }
 
 TEST_F(PredicateRace, EachDerailKindCountsCarsOrReadsEveryCarsCrashFlags) {
@@ -318,8 +320,8 @@ TEST_F(PredicateRace, EachDerailKindCountsCarsOrReadsEveryCarsCrashFlags) {
         State(0)->m_DerailedCars = 0;
         if (row.car >= 0) State(0)->GetCarState(row.car)->SetFlag(row.bits, false);
     }
-    EXPECT_EQ(Fatal([&] { Derailed(3, 0); }), "パラメーターが以上です");
-    EXPECT_EQ(Fatal([&] { Derailed(-1, 0); }), "パラメーター異常です");
+    EXPECT_EQ(Fatal([&] { Derailed(3, 0); }), InScript("パラメーターが以上です"));
+    EXPECT_EQ(Fatal([&] { Derailed(-1, 0); }), InScript("パラメーター異常です"));
 }
 
 TEST_F(PredicateRace, SpeedIsOverOnlyPastTheKmhConvertedInDouble) {
@@ -347,8 +349,8 @@ TEST_F(PredicateRace, SpeedIsOverOnlyPastTheKmhConvertedInDouble) {
     EXPECT_FALSE(SpeedOver(1, 0.0));
     EXPECT_TRUE(SpeedOver(2, 60.0));
     EXPECT_TRUE(SpeedOver(1, -1.0));
-    EXPECT_EQ(Fatal([&] { SpeedOver(3, 0.0); }), "パラメーターが以上です");
-    EXPECT_EQ(Fatal([&] { SpeedOver(-1, 0.0); }), "パラメーター異常です");
+    EXPECT_EQ(Fatal([&] { SpeedOver(3, 0.0); }), InScript("パラメーターが以上です"));
+    EXPECT_EQ(Fatal([&] { SpeedOver(-1, 0.0); }), InScript("パラメーター異常です"));
 }
 
 TEST_F(PredicateRace, OnRailComparesTheHeadCarsRailAndPointUnlessThePointIsNegative) {
@@ -377,8 +379,8 @@ TEST_F(PredicateRace, OnRailComparesTheHeadCarsRailAndPointUnlessThePointIsNegat
         }
     }
     for (s32 train : {-1, 3}) {
-        EXPECT_EQ(Fatal([&] { OnRail(train, head.m_nRail, -1); }), "パラメーター異常です");
-        EXPECT_EQ(Fatal([&] { OnRailAny(train, head.m_nRail); }), "パラメーター異常です");
+        EXPECT_EQ(Fatal([&] { OnRail(train, head.m_nRail, -1); }), InScript("パラメーター異常です"));
+        EXPECT_EQ(Fatal([&] { OnRailAny(train, head.m_nRail); }), InScript("パラメーター異常です"));
     }
 }
 

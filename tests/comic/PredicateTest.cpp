@@ -137,7 +137,7 @@ TEST_F(Predicates, TrackChangeAndBrakeWaitsCheckTheirTrain) {
                                 u8"unchecked\nWaitTrackChange train=-1 timeout=5 id=1\nEndWaitTrackChange id=1\nEnd\n"}) {
         m_pComics->ReleaseScripts();
         Start(wait);
-        EXPECT_EQ(Fatal([&] { Frame(); }), "パラメーターが以上です");
+        EXPECT_EQ(Fatal([&] { Frame(); }), InScript("パラメーターが以上です"));
     }
     m_pComics->ReleaseScripts();
     cComicScript* script = Start(u8"WaitTrackChange train=2 timeout=5 id=@t\nNotify\nEndWaitTrackChange id=@t\nEnd\n");

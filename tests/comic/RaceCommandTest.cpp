@@ -412,21 +412,21 @@ TEST_F(RaceCommands, RefuseWhatTheRaceCannotDo) {
     second.Clear();
     m_pMgr->SetSceneView(1, &second);
     for (const Refusal& r : refusals) {
-        EXPECT_EQ(Fatal([&] { Run(r.body, r.displays); }), r.message) << r.body;
+        EXPECT_EQ(Fatal([&] { Run(r.body, r.displays); }), InScript(r.message)) << r.body;
     }
     m_pMgr->SetSceneView(1, nullptr);
     // View 0 without its race session cannot move trains.
     m_SceneView.m_pGame = nullptr;
-    EXPECT_EQ(Fatal([&] { Run("TrackChangeRight train=0"); }), "シーンがありません");
+    EXPECT_EQ(Fatal([&] { Run("TrackChangeRight train=0"); }), InScript("シーンがありません"));
     m_SceneView.m_pGame = m_pGame.get();
     // A car without a body actor.
     m_Race.m_BodyOf = [](cTrainCar*) -> Engine::ISceneActor* { return nullptr; };
-    EXPECT_EQ(Fatal([&] { Run("ShowCarPart train=0 on=1"); }), "エラー");
+    EXPECT_EQ(Fatal([&] { Run("ShowCarPart train=0 on=1"); }), InScript("エラー"));
 }
 
 TEST_F(RaceCommands, BogieMarkersArePlacedBeforeTheTrainNumberIsChecked) {
     // Train 3 exists, so its markers are placed, but no script may drive it.
-    EXPECT_EQ(Fatal([&] { Run("BogieMarkers train=3"); }), "エラー");
+    EXPECT_EQ(Fatal([&] { Run("BogieMarkers train=3"); }), InScript("エラー"));
     for (s32 i = 0; i < 4; ++i) EXPECT_TRUE(m_pPool->GetObject(i)->IsInUse()) << i;
     EXPECT_FALSE(State(3)->TestFlag(0x10000));
 }

@@ -122,15 +122,15 @@ TEST_F(Runner, SearchesStopAtTheEndOfTheListAndBeforeIndex1000) {
     m_pMgr->SetTrainCount(1);
     // A partner standing before its opener is never found.
     Start(u8"unchecked\nEndIfGoalTrain id=1\nIfGoalTrain train=3 id=1\nEnd\n");
-    EXPECT_EQ(Fatal([&] { Frame(); }), "終端が無いかも");
+    EXPECT_EQ(Fatal([&] { Frame(); }), InScript("終端が無いかも"));
 
     // A label that no command holds: the end of a short list, index 999 of a long one.
     m_pComics->ReleaseScripts();
     Start(u8"unchecked\nGoto label=5\nEnd\n");
-    EXPECT_EQ(Fatal([&] { Frame(); }), "設定番号が異常です");
+    EXPECT_EQ(Fatal([&] { Frame(); }), InScript("設定番号が異常です"));
     m_pComics->ReleaseScripts();
     Start("unchecked\nGoto label=5\n" + Repeat("Notify", 999) + "End\n");
-    EXPECT_EQ(Fatal([&] { Frame(); }), "スキップ先が無いかも");
+    EXPECT_EQ(Fatal([&] { Frame(); }), InScript("スキップ先が無いかも"));
 
     // Every forward search that reaches index 1000 stops, also those of the blocks and waits
     // whose partner stands farther on.
@@ -139,7 +139,7 @@ TEST_F(Runner, SearchesStopAtTheEndOfTheListAndBeforeIndex1000) {
         m_pComics->ReleaseScripts();
         Start("unchecked\n" + opener + "\n" + Repeat("Notify", 1000) +
               "EndIfGoalTrain id=1\nEndIfCounter counter=0\nEndWaitEmergencyBrake id=1\nEnd\n");
-        EXPECT_EQ(Fatal([&] { Frame(); }), "途中で抜けるはず") << opener;
+        EXPECT_EQ(Fatal([&] { Frame(); }), InScript("途中で抜けるはず")) << opener;
     }
 }
 
@@ -150,7 +150,7 @@ TEST_F(Runner, UnhandledCodesStopOnlyWhenRun) {
             Start("unchecked\nWaitButton\nraw " + std::to_string(code) + " 0 0 0 0 0 0 0 0 0 0\nEnd\n");
         Frame();
         EXPECT_EQ(script->GetCmdNo(), 0);
-        EXPECT_EQ(Fatal([&] { Frame(1.0f, kDecideButton); Frame(); }), "コマンドがありません") << code;
+        EXPECT_EQ(Fatal([&] { Frame(1.0f, kDecideButton); Frame(); }), InScript("コマンドがありません")) << code;
     }
 }
 
@@ -243,7 +243,7 @@ TEST_F(Runner, CounterSectionsFollowEachOtherWhileTheirMarkersLetThemThrough) {
 
     m_pComics->ReleaseScripts();
     Start(u8"unchecked\nEndIfCounter counter=3\nEnd\n");
-    EXPECT_EQ(Fatal([&] { Frame(); }), "エラー");
+    EXPECT_EQ(Fatal([&] { Frame(); }), InScript("エラー"));
 }
 
 TEST_F(Runner, RandomBranchTakesTheFirstBranchFrom50) {
@@ -355,7 +355,7 @@ TEST_F(Runner, TheComicCameraDrivesViewZeroAndSpeedTweensHoldTheirTrains) {
     view->m_nSubMode = 1;
     Frame();
     view->m_nSubMode = 0;
-    EXPECT_EQ(Fatal([&] { Frame(); }), "エラー");
+    EXPECT_EQ(Fatal([&] { Frame(); }), InScript("エラー"));
     script->SetFlag(COMIC_FLG_CAMERA, 0);
 
     // The speed tweens step by the plain frame step and hand their value to their train.

@@ -76,6 +76,12 @@ std::unique_ptr<LoadedScript> LoadScript(const std::vector<std::uint8_t>& bytes,
     return loaded;
 }
 
+std::string InScriptFile(const std::string& message, s32 number) {
+    char path[48];
+    std::snprintf(path, sizeof path, " : Vant/Comic/Comic%03d.bin", number);
+    return message + path;
+}
+
 std::string LoadScriptFails(const std::vector<std::uint8_t>& bytes, s32 number) {
     ScopedFatalThrow fatal;
     try {

@@ -103,3 +103,5 @@ struct LoadedScript {
 std::unique_ptr<LoadedScript> LoadScript(const std::vector<std::uint8_t>& bytes, s32 number = 1);
 // The fatal message the load stops with ("" when it does not).
 std::string LoadScriptFails(const std::vector<std::uint8_t>& bytes, s32 number = 1);
+// A stop while "Comic%03d.bin" of script `number` is read: the message and the file it names.
+std::string InScriptFile(const std::string& message, s32 number = 1);

@@ -104,7 +104,7 @@ TEST(ComicScriptReader, OperandCountsAtTheLimits) {
     EXPECT_EQ(loaded->data->GetCommand(1)->GetOperand(14), 14.0f);
 
     EXPECT_EQ(LoadScriptFails(AssembleUtf8(u8"unchecked\nraw 57 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n")),
-              "オーバーロード");
+              InScriptFile("オーバーロード"));
 }
 
 TEST(ComicScriptReader, ACommandWithFewerOperandsThanItsCodeReadsStopsTheLoad) {
@@ -114,7 +114,7 @@ TEST(ComicScriptReader, ACommandWithFewerOperandsThanItsCodeReadsStopsTheLoad) {
         u8"unchecked\nraw 82 0 1 2 3 4 5 6 7 8\n",  // CpuBehaviour reads ten
     };
     for (const char8_t* source : cases) {
-        EXPECT_EQ(LoadScriptFails(AssembleUtf8(source)), "引数の数が足りません") << Utf8(source);
+        EXPECT_EQ(LoadScriptFails(AssembleUtf8(source)), InScriptFile("引数の数が足りません")) << Utf8(source);
     }
     // A code the runner does not know reads nothing: it stops the runner only when it runs.
     const auto loaded = LoadScript(AssembleUtf8(u8"unchecked\nraw 55\nraw -1 3\nEnd\n"));
@@ -122,11 +122,11 @@ TEST(ComicScriptReader, ACommandWithFewerOperandsThanItsCodeReadsStopsTheLoad) {
     EXPECT_EQ(loaded->data->GetCommand(1)->GetCode(), -1);
 }
 
-TEST(ComicScriptReader, CommandCountsOfZeroAndBelowLeaveNoList) {
-    for (const char8_t* source : {u8"unchecked\n", u8"unchecked\ncount -3\n"}) {
-        const auto loaded = LoadScript(AssembleUtf8(source));
-        EXPECT_EQ(loaded->data->GetCommandList(), nullptr);
-        EXPECT_LE(loaded->data->GetCommandCount(), 0);
+TEST(ComicScriptReader, ACountOfZeroLeavesNoListAndANegativeCountIsAReadError) {
+    const auto loaded = LoadScript(AssembleUtf8(u8"unchecked\n"));
+    EXPECT_EQ(loaded->data->GetCommandList(), nullptr);
+    EXPECT_EQ(loaded->data->GetCommandCount(), 0);
+    {
         ScopedFatalThrow fatal;
         try {
             loaded->data->GetCommand(0);
@@ -135,7 +135,10 @@ TEST(ComicScriptReader, CommandCountsOfZeroAndBelowLeaveNoList) {
             EXPECT_EQ(e.Message(), "設定番号が異常です");
         }
     }
-    EXPECT_EQ(LoadScript(AssembleUtf8(u8"unchecked\ncount -3\n"))->data->GetCommandCount(), -3);
+    // Taken as no commands, a negative count would leave a story waiting for ever for its script.
+    for (const char8_t* source : {u8"unchecked\ncount -1\n", u8"unchecked\ncount -32768\nEnd\n"}) {
+        EXPECT_EQ(LoadScriptFails(AssembleUtf8(source), 4), InScriptFile("ファイルが読み込めませんでした", 4)) << Utf8(source);
+    }
 }
 
 TEST(ComicScriptReader, EveryCutInStartIsCountedWhetherTheScriptRunsOrNot) {
@@ -162,7 +165,7 @@ TEST(ComicScriptReader, NamesOf63BytesAreReadAndOf64Stop) {
                            : std::string(kind) == "se"    ? data.GetSoundEffectName(0)
                                                           : data.GetBgmName(0);
         EXPECT_EQ(std::string(read), name63) << kind;
-        EXPECT_EQ(LoadScriptFails(source(name64)), "ファイル名が長すぎます") << kind;
+        EXPECT_EQ(LoadScriptFails(source(name64)), InScriptFile("ファイル名が長すぎます")) << kind;
     }
 }
 
@@ -170,7 +173,7 @@ TEST(ComicScriptReader, AFileCutAtAnyByteStopsWithItsName) {
     const std::vector<std::uint8_t> whole = AssembleUtf8(kFullScript);
     for (std::size_t size = 0; size < whole.size(); ++size) {
         const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(size));
-        ASSERT_EQ(LoadScriptFails(cut, 7), "Comic007.bin が途中で切れています") << "cut at byte " << size;
+        ASSERT_EQ(LoadScriptFails(cut, 7), InScriptFile("Comic007.bin が途中で切れています", 7)) << "cut at byte " << size;
     }
     EXPECT_EQ(LoadScriptFails(whole, 7), "");
 }
@@ -190,7 +193,7 @@ TEST(ComicScriptReader, AMissingFileOrAWrongSignatureStops) {
     }
     std::vector<std::uint8_t> bytes = AssembleUtf8(u8"End\n");
     bytes[15] = 'X';
-    EXPECT_EQ(LoadScriptFails(bytes, 5), "0 5 Comic005.bin 読み込めません");
+    EXPECT_EQ(LoadScriptFails(bytes, 5), InScriptFile("0 5 Comic005.bin 読み込めません", 5));
 }
 
 TEST(ComicScriptReader, ASpriteOnAMissingTextureIsKeptForTheRunnerToRefuse) {

@@ -115,7 +115,7 @@ TEST_F(CutInReaderTest, TextLengthsAndZeroBytes) {
 
 TEST_F(CutInReaderTest, AFileThatDoesNotOpenIsRefusedBeforeAnyRead) {
     PutList(u8"cutin id=4\n");  // 002.fvt is missing
-    EXPECT_EQ(LoadFails(), "ファイルが開けませんでした");
+    EXPECT_EQ(LoadFails(), "ファイルが開けませんでした : Vant/Comic/002.fvt");
     EXPECT_EQ(m_Files.m_nOpened, m_Files.m_nClosed);
 }
 
@@ -124,7 +124,7 @@ TEST_F(CutInReaderTest, AWrongSignatureOrACutFileStops) {
     std::vector<std::uint8_t> bytes = comic::EncodeFvt({4, 1, 0, 2, "text", "", std::nullopt});
     bytes[7] = '_';
     m_Files.Put("Vant/Comic/004.fvt", bytes);
-    EXPECT_EQ(LoadFails(), "ファイルが開けませんでした");
+    EXPECT_EQ(LoadFails(), "ファイルが開けませんでした : Vant/Comic/004.fvt");
 
     const std::vector<std::uint8_t> whole = comic::EncodeFvt({4, 1, 0, 2, "text", "", std::nullopt});
     const auto one = LoadScript(AssembleUtf8(u8"CutIn id=4\nEnd\n"));
@@ -139,7 +139,7 @@ TEST_F(CutInReaderTest, AWrongSignatureOrACutFileStops) {
             LoadCutIns(&m_Files, &list, &sink);
             ADD_FAILURE() << "a file cut at byte " << size << " was read";
         } catch (const FatalError& e) {
-            EXPECT_EQ(e.Message(), "004.fvt が途中で切れています") << "cut at byte " << size;
+            EXPECT_EQ(e.Message(), "004.fvt が途中で切れています : Vant/Comic/004.fvt") << "cut at byte " << size;
         }
     }
 }

@@ -275,7 +275,8 @@ TEST_F(CourseReaderTest, FixturesOfTheFormatsCornersReadOrStopAsTheFormatSays) {
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(c.what);
         m_Models.loaded.clear();
-        EXPECT_EQ(LoadFails(c.bytes()), c.fatal);
+        // Every stop while the file is read names it.
+        EXPECT_EQ(LoadFails(c.bytes()), c.fatal.empty() ? "" : c.fatal + " : Vant/Rail011.bin");
         if (c.fatal.empty() && c.check) c.check(*m_pManager, Map());
     }
 }

@@ -102,7 +102,9 @@ TEST_F(CpuRouteFileTest, BrokenFilesStopWithTheirMessageAndAreClosed) {
     for (const Case& c : cases) {
         cCPURoute fresh;
         files.Put(kRoutePath, c.bytes);
-        EXPECT_EQ(FatalMessageOf([&] { LoadCpuRouteFile(&files, 2, 1, &fresh); }), c.message) << c.what;
+        // Every stop while the file is read names it.
+        EXPECT_EQ(FatalMessageOf([&] { LoadCpuRouteFile(&files, 2, 1, &fresh); }), c.message + " : " + kRoutePath)
+            << c.what;
         EXPECT_EQ(files.openReaders, 0) << c.what;
     }
 }
@@ -114,7 +116,7 @@ TEST_F(CpuRouteFileTest, MissingFileAndReadsThatComeUpShortStopToo) {
     const std::vector<u8> good = cpuroute::Encode(SamplePoints());
     files.Put(kRoutePath, {good.begin(), good.end() - 3});
     files.claimedSize = long(good.size());
-    EXPECT_EQ(Load(), "ファイルが異常です");
+    EXPECT_EQ(Load(), "ファイルが異常です : Vant/cpu_root02_01.bin");
     EXPECT_EQ(files.openReaders, 0);
 }
 

@@ -87,7 +87,7 @@ TEST_F(VoiceTableFileTest, ExampleCutAtEveryByteStopsWithTheReadError) {
     for (std::size_t size = 0; size < good.size(); ++size) {
         files.Put(kTablePath, {good.begin(), good.begin() + long(size)});
         cCharVoiceTbl table;
-        EXPECT_EQ(Load(&table), "ファイルが読み込めませんでした") << "cut at " << size;
+        EXPECT_EQ(Load(&table), "ファイルが読み込めませんでした : Vant/char_sel_vo_tbl.bin") << "cut at " << size;
         EXPECT_EQ(files.openReaders, 0) << "cut at " << size;
     }
     // Bytes after the last pair list are not read.
@@ -106,7 +106,7 @@ TEST_F(VoiceTableFileTest, MissingOrForeignFilesStop) {
         bytes[k] = '_';
         files.Put(kTablePath, bytes);
         cCharVoiceTbl fresh;
-        EXPECT_EQ(Load(&fresh), "ファイルが違います") << "signature byte " << k;
+        EXPECT_EQ(Load(&fresh), "ファイルが違います : Vant/char_sel_vo_tbl.bin") << "signature byte " << k;
         EXPECT_EQ(files.openReaders, 0);
     }
 }

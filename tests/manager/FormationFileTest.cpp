@@ -242,10 +242,13 @@ const BadFile kBadFiles[] = {
      "車輌数が異常です"},
 };
 
+// Every stop while the file is read names it.
+const std::string kFormationFileName = " : Vant/train_data.bin";
+
 TEST_F(FormationFileTest, MalformedFormationsAreFatal) {
     for (const BadFile& bad : kBadFiles) {
         PutFormations({FullFormation(), bad.make()});
-        EXPECT_EQ(CreateFails(), bad.message) << bad.what;
+        EXPECT_EQ(CreateFails(), bad.message + kFormationFileName) << bad.what;
     }
 }
 
@@ -263,7 +266,7 @@ TEST_F(FormationFileTest, FormationCountsOutsideTheTableAreFatal) {
         std::vector<u8> bytes = formation::Encode({FullFormation()});
         bytes[0] = c.count;
         PutFormationFile(bytes);
-        EXPECT_EQ(CreateFails(), c.message) << int(c.count);
+        EXPECT_EQ(CreateFails(), c.message + kFormationFileName) << int(c.count);
     }
     // Eleven formations fill the table exactly.
     PutFormations(std::vector<Formation>(kFormationCount, FullFormation()));

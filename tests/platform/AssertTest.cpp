@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "Core/Assert.h"
 #include "support/FatalCatcher.h"
@@ -59,6 +61,55 @@ TEST(FatalAssertion, ScopedFatalThrowTurnsItIntoAnExceptionAndRestoresTheHandler
     }
     // All catchers gone: the plain stop is in place again.
     EXPECT_EQ(Assert::SetHandler(nullptr), nullptr);
+}
+
+// The message a call stops with; "" when it returns.
+std::string AssertStopMessage(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const FatalError& error) {
+        return error.Message();
+    }
+    return "";
+}
+
+TEST(FatalAssertion, AReadingScopeNamesItsFileInEveryStopOfItsThreadUntilItEnds) {
+    ScopedFatalThrow fatal;
+    const auto stop = [] { VANT_FATAL("データが異常です"); };
+    EXPECT_EQ(AssertStopMessage(stop), "データが異常です");
+    {
+        const Assert::cReadingFile course("Vant", "Rail002.bin");
+        EXPECT_EQ(AssertStopMessage(stop), "データが異常です : Vant/Rail002.bin");
+        {
+            const Assert::cReadingFile table("", "train_data.bin");
+            EXPECT_EQ(AssertStopMessage(stop), "データが異常です : train_data.bin") << "the innermost scope names the file";
+            // The read error names its own file, once.
+            EXPECT_EQ(AssertStopMessage([] { Assert::FailFile("Vant/SE", "TrainStream000.sst", __LINE__, __FILE__); }),
+                      "ファイルが読み込めませんでした : Vant/SE/TrainStream000.sst");
+        }
+        EXPECT_EQ(AssertStopMessage(stop), "データが異常です : Vant/Rail002.bin") << "the outer scope names it again";
+
+        // Another thread reads no file of this one.
+        std::string other;
+        std::thread([&] { other = AssertStopMessage(stop); }).join();
+        EXPECT_EQ(other, "データが異常です");
+    }
+    // A scope left by the stop itself ends all the same.
+    EXPECT_EQ(AssertStopMessage([] {
+                  const Assert::cReadingFile script("Vant/Comic", "Comic001.bin");
+                  VANT_FATAL("オーバーロード");
+              }),
+              "オーバーロード : Vant/Comic/Comic001.bin");
+    EXPECT_EQ(AssertStopMessage(stop), "データが異常です");
+}
+
+TEST(FatalAssertionDeathTest, TheStopBoxAndTheProgramsEndCarryTheFileName) {
+    EXPECT_EXIT(
+        {
+            const Assert::cReadingFile course("Vant", "Rail002.bin");
+            VANT_FATAL("古いマップです");
+        },
+        testing::ExitedWithCode(3), "\\[ERROR\\] " + Utf8Message(u8"古いマップです : Vant/Rail002.bin") + "\nASSERT : ");
 }
 
 }  // namespace

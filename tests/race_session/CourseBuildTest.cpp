@@ -147,7 +147,7 @@ TEST_F(CourseBuildTest, APredecessorChainThatNeverLeadsBackStops) {
             SetRail(i, 0, 2, TwoLanesAfter(prev))->m_nPrevRail = prev;
         }
         auto game = NewSession();
-        EXPECT_EQ(FatalOf([&] { game->BuildRails(); }), "レールがつながりません");
+        EXPECT_EQ(FatalOf([&] { game->BuildRails(); }), "レールがつながりません : Vant/Rail000.bin") << "the course file of map 0";
         game.reset();
         m_pManager->FreeCourse();
         Map()->Init();
@@ -167,7 +167,7 @@ TEST_F(CourseBuildTest, TrainsStandOnTheirStartsAndATrainWithoutOneStops) {
     game->BuildRoute();
     game->CreateTrains();
     ASSERT_EQ(game->GetTrainCount(), 3);
-    EXPECT_EQ(FatalOf([&] { game->PlaceTrainsAtStart(); }), "データが異常です");
+    EXPECT_EQ(FatalOf([&] { game->PlaceTrainsAtStart(); }), "データが異常です : Vant/Rail000.bin");
     EXPECT_TRUE(Near(game->GetTrain(0)->GetPosition(), {4, 3, 12}));
     EXPECT_EQ(game->GetTrain(0)->GetRailPos(), cRailPos(0, 102));
     EXPECT_EQ(game->GetTrain(0)->GetSpeedKmh(), 90.0f);

@@ -500,7 +500,7 @@ TEST_F(CpuDriveTest, RouteFilesLoadIntoTheirTrainsOnceTheLoaderIsIdle) {
     EXPECT_EQ(cpu()->GetRoutePointCount(1), 0);  // the other trains keep empty routes
 
     EXPECT_EQ(FatalMessageOf([&] { manager->LoadCpuRoute(1); }), "ファイルが読み込めませんでした : Vant/cpu_root07_01.bin");
-    EXPECT_EQ(FatalMessageOf([&] { manager->LoadCpuRoute(2); }), "既に実体があります");
+    EXPECT_EQ(FatalMessageOf([&] { manager->LoadCpuRoute(2); }), "既に実体があります : Vant/cpu_root07_02.bin");
 }
 
 TEST_F(CpuDriveTest, DriverTablesAndTheirChecks) {

@@ -58,12 +58,12 @@ TEST_F(StreamTables, AMissingOrMalformedTableStopsTheLoad) {
         {"the compressor table missing", [this] { RemoveTable("T0_Brake.sst"); }, notFound + " : Vant/SE/T0_Brake.sst"},
         {"a wrong signature",
          [this] { WriteFile("Vant/SE/TrainStream008.sst", {'V', 'A', 'N', 'T', '_', 'S', 'S', 'X', 0}); },
-         "ファイルが異常です"},
+         "ファイルが異常です : Vant/SE/TrainStream008.sst"},
         {"a cut table",
          [this] {
              WriteFile("Vant/SE/TrainStream002.sst", {'V', 'A', 'N', 'T', '_', 'S', 'S', 'T', 2, 0, 0, 0, 0});
          },
-         "ファイルが異常です"},
+         "ファイルが異常です : Vant/SE/TrainStream002.sst"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,7 +89,7 @@ TEST_F(StreamTables, TheTableIsBuiltAndFilledOnce) {
     WriteTables();
     EXPECT_EQ(FatalOf([&] { manager->CreateTrainStreams(); }), "既に構築されています");
     manager->LoadTrainStreams();
-    EXPECT_EQ(FatalOf([&] { manager->LoadTrainStreams(); }), "既に実体があります");
+    EXPECT_EQ(FatalOf([&] { manager->LoadTrainStreams(); }), "既に実体があります : Vant/SE/TrainStream000.sst");
     EXPECT_EQ(manager->GetTrainStreamSlot(0, 0)->m_nBlockCount, 30);
 
     // An empty table is an empty list: every jump into it is refused.
