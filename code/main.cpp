@@ -16,8 +16,4 @@ int WinMain() {
 
 // A start-up that the engine refused (a bad setting, no backend) ends with its non-zero status;
 // once the game runs, the status is WinMain's.
-int main(int /*argc*/, char** /*argv*/) {
-    const int result = WinMain();
-    const s32 refused = Engine::System::GetStartFailureStatus();
-    return refused != 0 ? refused : result;
-}
+int main(int /*argc*/, char** /*argv*/) { return Engine::System::ExitStatus(WinMain()); }

@@ -1,5 +1,7 @@
 // The BMP writer: what it writes reads back through the engine's BMP reader unchanged, whatever
-// the row padding, and its header is the plain 24-bit kind every BMP reader takes.
+// the row padding, and its header is the plain 24-bit kind every BMP reader takes; a picture
+// written with its alpha reads back with every texel's alpha, from the bit-field header that
+// readers of BMP alpha take.
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
@@ -65,6 +67,30 @@ TEST(BmpWriter, HeaderIsAPlainBottomUp24BitPicture) {
     const Image source = Pattern(3, 2);
     const u8* bottomLeft = &source.rgba[3 * 4];
     EXPECT_EQ(Bytes(file.begin() + 54, file.begin() + 57), Bytes({bottomLeft[2], bottomLeft[1], bottomLeft[0]}));
+}
+
+TEST(BmpWriter, APictureWithAlphaReadsBackWithEveryTexelUnchanged) {
+    for (const u32 width : {1u, 3u, 128u}) {
+        SCOPED_TRACE(width);
+        const Image source = Pattern(width, 5);
+        const Bytes file = Engine::EncodeBmpWithAlpha(source);
+        ASSERT_EQ(file.size(), 14 + 108 + size_t(width) * 4 * 5);
+        EXPECT_EQ(Le32(file, 10), 122u);  // pixels right after the two headers
+        EXPECT_EQ(Le32(file, 14), 108u);  // BITMAPV4HEADER
+        EXPECT_EQ(file[28], 32);
+        EXPECT_EQ(Le32(file, 30), 3u);    // BI_BITFIELDS
+        EXPECT_EQ(Le32(file, 54), 0x00FF0000u);
+        EXPECT_EQ(Le32(file, 58), 0x0000FF00u);
+        EXPECT_EQ(Le32(file, 62), 0x000000FFu);
+        EXPECT_EQ(Le32(file, 66), 0xFF000000u);
+        Image back;
+        std::string error;
+        ASSERT_TRUE(Engine::DecodeImage(file, back, error)) << error;
+        ASSERT_EQ(back.width, width);
+        ASSERT_EQ(back.height, 5u);
+        EXPECT_TRUE(back.hasAlpha);
+        EXPECT_EQ(back.rgba, source.rgba);
+    }
 }
 
 }  // namespace

@@ -302,6 +302,26 @@ TEST(Picture, FilesByExtensionReadBackThroughTheEngine) {
     EXPECT_EQ(std::vector<u8>(Pixel(back, 5, 5), Pixel(back, 5, 5) + 4), std::vector<u8>({0, 255, 0, 255}));
     EXPECT_EQ(std::vector<u8>(Pixel(back, 6, 1), Pixel(back, 6, 1) + 4), std::vector<u8>({0, 0, 0, 255}));
     EXPECT_THROW(PictureGen::EncodePictureFile(image, "a.png"), std::runtime_error);
+    // Asked for 32 bits, the BMP keeps the alpha as the TGA does.
+    ASSERT_TRUE(Engine::DecodeImage(PictureGen::EncodePictureFile(image, "Vant/Comic/FACE.bmp", 32), back, error))
+        << error;
+    EXPECT_TRUE(back.hasAlpha);
+    EXPECT_EQ(back.rgba, image.rgba);
+}
+
+TEST(Picture, TheSourceChoosesTheBitsOfItsBmp) {
+    const json plain = {{"width", 2}, {"height", 2}};
+    EXPECT_EQ(PictureGen::BmpBitsOf(plain), 24u);
+    json withAlpha = plain;
+    withAlpha["bmpBits"] = 32;
+    EXPECT_EQ(PictureGen::BmpBitsOf(withAlpha), 32u);
+    EXPECT_NO_THROW(PictureGen::DrawPicture(withAlpha));
+    for (const int bits : {8, 16, 31}) {
+        json odd = plain;
+        odd["bmpBits"] = bits;
+        EXPECT_THROW(PictureGen::BmpBitsOf(odd), std::runtime_error) << bits;
+        EXPECT_THROW(PictureGen::DrawPicture(odd), std::runtime_error) << bits;
+    }
 }
 
 }  // namespace

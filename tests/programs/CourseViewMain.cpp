@@ -15,5 +15,5 @@ protected:
 int main() {
     CCourseViewApp app;
     app.Run();
-    return 0;
+    return Engine::System::ExitStatus(0);
 }

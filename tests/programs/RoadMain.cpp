@@ -20,10 +20,7 @@ namespace {
 class CRoadApp : public CApplication {
 public:
     int RunRoad(const cRoadRace& race) {
-        if (!StartUp()) {
-            const s32 refused = Engine::System::GetStartFailureStatus();
-            return refused != 0 ? refused : 1;
-        }
+        if (!StartUp()) return Engine::System::ExitStatus(1);
         if (const std::string why = CheckRace(race); !why.empty()) {
             std::fprintf(stderr, "vant_road: %s\n", why.c_str());
             // The shut-down still steps the stand-in menu once: it must leave for nowhere.

@@ -37,5 +37,5 @@ protected:
 int main() {
     CSelectViewApp app;
     app.Run();
-    return 0;
+    return Engine::System::ExitStatus(0);
 }

@@ -51,6 +51,42 @@ TEST_F(BadArguments, AreRefusedWithAStatusAndAMessageNamingThem) {
     }
 }
 
+// Every program that starts the game refuses the engine's settings alike: the message that names
+// the setting, then status 2 (not 0, as if the run had gone well); with good settings it ends 0.
+TEST_F(BadArguments, EveryProgramRefusesBadSettingsWithStatus2) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } programs[] = {
+        {"vantgame", {}},         {"vant_road", {"race", "--kind", "1", "--map", "2", "--trains", "2"}},
+        {"vant_select_view", {}}, {"vant_course_view", {}},
+        {"vant_car_view", {}},    {"vant_dialog_demo", {}},
+    };
+    const std::vector<BadStart> settings = {
+        {"a frame limit that is no number", "", {}, {{"VANT_FRAMES", "abc"}}, "", 2,
+         "VANT_FRAMES: \"abc\" is not a whole number of frames"},
+        {"a frame limit past the largest", "", {}, {{"VANT_FRAMES", "4294967296"}}, "", 2,
+         "VANT_FRAMES: \"4294967296\" is out of range"},
+        {"a missing input script", "", {}, {{"VANT_INPUT", "missing.txt"}}, "", 2,
+         "VANT_INPUT: missing.txt is not a file"},
+        {"an input script that is a folder", "", {}, {{"VANT_INPUT", "/"}}, "", 2, "VANT_INPUT: / is not a file"},
+        {"input lines out of frame order", "", {}, {}, "10 0 0x2C down\n5 0 0x2C up\n", 2,
+         "VANT_INPUT: input script line 2: frame 5 comes before frame 10"},
+        {"good settings", "", {}, {}, "", 0, ""},
+    };
+    for (const auto& program : programs) {
+        for (const BadStart& c : settings) {
+            const std::string what = std::string(program.name) + ", " + c.what;
+            const RoadRun run = Run(program.args, 5, c.input, c.env, program.name);
+            ASSERT_TRUE(run.exited) << what << "\n" << Diagnose(run);
+            EXPECT_EQ(run.status, c.status) << what << "\n" << Diagnose(run);
+            if (c.status != 0) {
+                EXPECT_NE(run.err.find(c.message), std::string::npos) << what << "\n" << Diagnose(run);
+            }
+        }
+    }
+}
+
 TEST_F(BadArguments, GoodOnesStillStart) {
     // The map's own train count in whole numbers: the checks let the race be built.
     const RoadRun run = Run({"race", "--kind", "1", "--map", "2", "--trains", "2"}, 5, "");

@@ -1,6 +1,7 @@
-// The faces of the story's cut-ins as the game loads them: 24-bit BMP pictures of 128 x 128 in
-// "Vant/Comic", each a drawn portrait with its face in the middle, the three told apart at a
-// glance by their colours.
+// The faces of the story's cut-ins as the game loads them: 32-bit BMP pictures of 128 x 138 in
+// "Vant/Comic", each a drawn 128 x 128 portrait with its face in the middle over 10 see-through
+// rows, the three told apart at a glance by their colours. (Where a face stands against the
+// message window is checked with the window, in MessageTextDataTest.)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,7 +47,8 @@ double Distance(const Colour& a, const Colour& b) {
 
 class ComicFaceDataTest : public PackedDataTest {};
 
-TEST_F(ComicFaceDataTest, FacesAre128By128DrawnPortraitsTheGameDecodes) {
+TEST_F(ComicFaceDataTest, FacesAre128By128DrawnPortraitsOverSeeThroughRowsTheGameDecodes) {
+    constexpr u32 kPortrait = 128, kSeeThroughRows = 10;
     std::vector<Colour> borders;
     for (const char* path : kFaces) {
         SCOPED_TRACE(path);
@@ -55,18 +57,29 @@ TEST_F(ComicFaceDataTest, FacesAre128By128DrawnPortraitsTheGameDecodes) {
         ASSERT_GT(bytes->size(), 54u);
         EXPECT_EQ((*bytes)[0], 'B');
         EXPECT_EQ((*bytes)[1], 'M');
-        EXPECT_EQ((*bytes)[28] | (*bytes)[29] << 8, 24) << "bits per pixel";
+        EXPECT_EQ((*bytes)[28] | (*bytes)[29] << 8, 32) << "bits per pixel";
 
         Engine::Image image;
         std::string error;
         ASSERT_TRUE(Engine::DecodeImage(*bytes, image, error)) << error;
-        ASSERT_EQ(image.width, 128u);
-        ASSERT_EQ(image.height, 128u);
-        EXPECT_FALSE(image.hasAlpha);
+        ASSERT_EQ(image.width, kPortrait);
+        ASSERT_EQ(image.height, kPortrait + kSeeThroughRows);
+        EXPECT_TRUE(image.hasAlpha);
+        // The portrait opaque, the rows below it wholly transparent.
+        size_t opaque = 0, clear = 0;
+        for (u32 y = 0; y < image.height; ++y) {
+            for (u32 x = 0; x < image.width; ++x) {
+                const u8 alpha = image.rgba[(size_t(y) * image.width + x) * 4 + 3];
+                opaque += y < kPortrait && alpha == 255 ? 1 : 0;
+                clear += y >= kPortrait && alpha == 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(opaque, size_t(kPortrait) * kPortrait);
+        EXPECT_EQ(clear, size_t(kPortrait) * kSeeThroughRows);
 
         // Drawn with shapes and gradients: many colours, not a flat fill.
         std::set<u32> colours;
-        for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        for (size_t i = 0; i < size_t(kPortrait) * kPortrait * 4; i += 4) {
             colours.insert(u32(image.rgba[i]) << 16 | u32(image.rgba[i + 1]) << 8 | image.rgba[i + 2]);
         }
         EXPECT_GT(colours.size(), 500u);

@@ -44,9 +44,9 @@ protected:
     std::vector<unsigned> m_Frames;
 };
 
-// Where the dispatcher's face rests in the message window (his cut-ins neither slide nor shake),
-// and the finish banner.
-constexpr int kFaceX = 10, kFaceY = 587, kFaceSize = 128;
+// Where the dispatcher's portrait rests, standing on the message window (his start and verdict
+// cut-ins slide in from the left and do not shake), and the finish banner.
+constexpr int kFaceX = 10, kFaceY = 253, kFaceSize = 128;
 constexpr int kBannerX = 420, kBannerY = 220, kBannerW = 460, kBannerH = 150;
 
 // White text in the message window.

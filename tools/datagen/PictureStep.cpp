@@ -11,7 +11,7 @@ std::vector<u8> MakePicture(const Entry& entry) {
     const std::string source = entry.SourcePath();
     try {
         const nlohmann::json json = nlohmann::json::parse(ReadTextFile(source));
-        return PictureGen::EncodePictureFile(PictureGen::DrawPicture(json), entry.path);
+        return PictureGen::EncodePictureFile(PictureGen::DrawPicture(json), entry.path, PictureGen::BmpBitsOf(json));
     } catch (const std::exception& e) {
         throw std::runtime_error(source + ": " + e.what());
     }

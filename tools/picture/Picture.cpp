@@ -285,12 +285,18 @@ bool EndsWith(const std::string& name, const char* tail) {
     return true;
 }
 
+// The picture's own keys.
+SourceReader PictureReader(const json& source) {
+    return SourceReader(source, "picture", {"width", "height", "background", "bmpBits", "draw"});
+}
+
 }  // namespace
 
 std::string DefaultFontPath() { return VANT_PICTURE_FONT; }
 
 Engine::Image DrawPicture(const json& source, const PictureOptions& options) {
-    const SourceReader in(source, "picture", {"width", "height", "background", "draw"});
+    const SourceReader in = PictureReader(source);
+    BmpBitsOf(source);
     const u32 width = u32(in.RequiredNumber("width", 1, kMaxCanvasSide));
     const u32 height = u32(in.RequiredNumber("height", 1, kMaxCanvasSide));
     Canvas canvas(width, height, in.Colour("background", Rgba{}));
@@ -300,9 +306,21 @@ Engine::Image DrawPicture(const json& source, const PictureOptions& options) {
     return canvas.ToImage();
 }
 
-std::vector<u8> EncodePictureFile(const Engine::Image& image, const std::string& fileName) {
+u32 BmpBitsOf(const json& source) {
+    const SourceReader in = PictureReader(source);
+    const u32 bits = u32(in.Number("bmpBits", 24, 24, 32));
+    if (bits != 24 && bits != 32) {
+        in.Fail("\"bmpBits\" is 24 or 32");
+    }
+    return bits;
+}
+
+std::vector<u8> EncodePictureFile(const Engine::Image& image, const std::string& fileName, u32 bmpBits) {
     if (EndsWith(fileName, ".tga")) {
         return Engine::EncodeTga(image, Engine::TgaKind::Rgba32, true);
+    }
+    if (EndsWith(fileName, ".bmp") && bmpBits == 32) {
+        return Engine::EncodeBmpWithAlpha(image);
     }
     if (EndsWith(fileName, ".bmp")) {
         Engine::Image flat = image;

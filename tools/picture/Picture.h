@@ -1,7 +1,9 @@
 #pragma once
-// Pictures drawn from a readable JSON source, written as TGA (32-bit, with alpha) or BMP (24-bit).
+// Pictures drawn from a readable JSON source, written as TGA (32-bit, with alpha) or BMP (24-bit,
+// or 32-bit with alpha).
 //
 //   { "width": 256, "height": 128, "background": "#102030",        (default transparent)
+//     "bmpBits": 32,              (a ".bmp" file keeps the alpha; default 24, flattened onto black)
 //     "draw": [ elements, drawn in order ] }
 //
 // Coordinates are pixels from the top left, y downward; angles are degrees clockwise from up
@@ -53,8 +55,13 @@ struct PictureOptions {
 // fault ("draw[2].draw[0] (text): ...").
 Engine::Image DrawPicture(const nlohmann::json& source, const PictureOptions& options = {});
 
+// The bits per pixel a source asks of its ".bmp" file: "bmpBits", 24 (the default) or 32.
+// Throws for any other value.
+u32 BmpBitsOf(const nlohmann::json& source);
+
 // The file bytes of a picture by the file name's extension: ".tga" 32-bit with alpha, run-length
-// packed; ".bmp" 24-bit, the picture flattened onto black. Throws for any other extension.
-std::vector<u8> EncodePictureFile(const Engine::Image& image, const std::string& fileName);
+// packed; ".bmp" with `bmpBits` 24, the picture flattened onto black, or with 32, its alpha kept.
+// Throws for any other extension.
+std::vector<u8> EncodePictureFile(const Engine::Image& image, const std::string& fileName, u32 bmpBits = 24);
 
 }  // namespace PictureGen

@@ -15,16 +15,26 @@ std::string GetEnv(const char* name) {
     return value ? value : "";
 }
 
-// A whole number 0..4294967295 in decimal digits and nothing else; false otherwise.
-bool ParseFrames(const std::string& text, u32* frames) {
+// A whole number 0..4294967295 in decimal digits and nothing else; otherwise why it is refused,
+// naming the text as given.
+std::string ParseFrames(const std::string& text, u32* frames) {
     *frames = 0;
     if (text.empty()) {
-        return true;
+        return "";
     }
     const char* first = text.data();
     const char* last = first + text.size();
     const auto [end, error] = std::from_chars(first, last, *frames);
-    return error == std::errc() && end == last && text[0] != '+' && text[0] != '-';
+    const bool digitsOnly = end == last && text[0] != '+' && text[0] != '-';
+    if (error == std::errc() && digitsOnly) {
+        return "";
+    }
+    *frames = 0;
+    const std::string named = "VANT_FRAMES: \"" + text + "\" ";
+    if (error == std::errc::result_out_of_range && digitsOnly) {
+        return named + "is out of range (at most 4294967295 frames; 0 or unset means no limit)";
+    }
+    return named + "is not a whole number of frames (0 or more; 0 or unset means no limit)";
 }
 
 }  // namespace
@@ -33,9 +43,7 @@ Settings Settings::FromEnvironment() {
     Settings s;
     s.engine = GetEnv("VANT_ENGINE");
     const std::string frames = GetEnv("VANT_FRAMES");
-    if (!ParseFrames(frames, &s.frameLimit)) {
-        s.error = "VANT_FRAMES: \"" + frames + "\" is not a whole number of frames (0 or more; 0 or unset means no limit)";
-    }
+    s.error = ParseFrames(frames, &s.frameLimit);
     s.inputScript = GetEnv("VANT_INPUT");
     s.shots = GetEnv("VANT_SHOT");
     s.dataDir = GetEnv("VANT_DATA");

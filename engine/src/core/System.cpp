@@ -116,7 +116,7 @@ ICore* CreateCore() {
     return core;
 }
 
-s32 GetStartFailureStatus() { return g_nStartFailure; }
+s32 ExitStatus(s32 status) { return g_nStartFailure != 0 ? g_nStartFailure : status; }
 
 void SetThreadCPUNo(s32 cpu) { Thread::PinCurrentThreadToCpu(cpu); }
 
