@@ -1,10 +1,17 @@
-// The window backend's pieces that need no display: the screenshot list and the key table.
+// The window backend's pieces that need no display: the screenshot list, the key table and the
+// sound output of a machine without a sound card.
 #include <gtest/gtest.h>
 
 #ifdef VANT_HAVE_SDL
+#include <cstdlib>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "audio/SoundEffect.h"
 #include "sdl/KeyMap.h"
+#include "sdl/SdlAudio.h"
 #include "sdl/ShotList.h"
 
 namespace {
@@ -65,6 +72,31 @@ TEST(KeyMap, LettersAndDigitsAreAllDistinct) {
         EXPECT_NE(s, SDL_SCANCODE_UNKNOWN) << std::hex << code;
         EXPECT_TRUE(seen.insert(s).second) << std::hex << code;
     }
+}
+
+// No audio device: nothing pulls the mixer, so the window's frames must. A sound then lasts its
+// length on the frame clock as it does headless, and whatever waits for it to end goes on.
+TEST(SdlAudioOutput, WithoutADeviceSoundsStillEndOnTheFrameClock) {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "vant_no_such_driver", 1);
+    auto mixer = std::make_shared<Engine::Audio::Mixer>();
+    {
+        Engine::Sdl::SdlAudioOutput output(mixer);
+        ASSERT_FALSE(output.IsPlaying());
+        // Half a second: 30 frames at 60 frames a second.
+        auto* voice = new Engine::Audio::SoundEffect(mixer, Engine::Audio::PcmFormat{1, 44100},
+                                                     std::vector<s16>(22050, 1000), 1);
+        voice->Play(0, 0);
+        for (u32 frame = 1; frame < 30; ++frame) {
+            output.KeepTime(frame);
+            ASSERT_NE(voice->IsPlaying(0), 0) << "frame " << frame;
+        }
+        output.KeepTime(30);
+        EXPECT_EQ(voice->IsPlaying(0), 0) << "the voice ends with its thirtieth frame";
+        voice->Release();
+    }
+    driver ? setenv("SDL_AUDIODRIVER", kept.c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

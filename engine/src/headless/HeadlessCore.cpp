@@ -46,17 +46,8 @@ s32 HeadlessCore::RunFrame(u8) {
     m_Input.PostKeyChanges(m_KeyMessages);
     ++m_nFrame;
     m_pMouse->Update(m_Input.TakeMouse(), m_nFrame);
-    AdvanceAudio();
+    m_Sound.AdvanceTo(m_nFrame);
     return 1;
-}
-
-// The sound runs on the frame clock: after frame n exactly n × 44100 / 60 frames have been mixed.
-void HeadlessCore::AdvanceAudio() {
-    const u64 target = u64(m_nFrame) * Audio::Mixer::kOutputRate / 60;
-    const s32 frames = s32(target - m_nMixedFrames);
-    m_LastAudio.resize(size_t(frames) * Audio::Mixer::kOutputChannels);
-    m_pMixer->Mix(m_LastAudio.data(), frames);
-    m_nMixedFrames = target;
 }
 
 u32 HeadlessCore::GetTimeMs() { return u32(u64(m_nFrame) * 1000 / 60); }

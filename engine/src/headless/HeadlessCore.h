@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CoreBase.h"
+#include "audio/FrameClockMix.h"
 #include "audio/Mixer.h"
 #include "file/FileAccessSlot.h"
 #include "headless/HeadlessInput.h"
@@ -32,14 +33,12 @@ public:
     ScriptedInputSource& GetInputSource() { return m_Input; }
     cPointI GetScreenSize() const { return m_ScreenSize; }
     // The stereo frames mixed during the last frame step (interleaved, 44.1 kHz).
-    const std::vector<s16>& GetLastAudio() const { return m_LastAudio; }
+    const std::vector<s16>& GetLastAudio() const { return m_Sound.GetLastMix(); }
 
     // How long a frame step waits for busy worker threads before it goes on regardless.
     static constexpr u32 kQuietTimeoutMs = 10000;
 
 private:
-    void AdvanceAudio();
-
     Options m_Options;
     ScriptedInputSource m_Input;
     // Owned by the core: the game tears it down with Dispose and never releases it.
@@ -47,8 +46,7 @@ private:
     u32 m_nFrame = 0;
     char m_WindowToken = 0;  // its address is the window handle
     cPointI m_ScreenSize{1280, 720};
-    u64 m_nMixedFrames = 0;
-    std::vector<s16> m_LastAudio;
+    Audio::FrameClockMix m_Sound{m_pMixer};  // the sound runs on the frame clock
 };
 
 }  // namespace Engine::Headless

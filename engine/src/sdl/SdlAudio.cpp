@@ -33,6 +33,12 @@ SdlAudioOutput::~SdlAudioOutput() {
     }
 }
 
+void SdlAudioOutput::KeepTime(u32 frame) {
+    if (m_nDevice == 0) {
+        m_Silent.AdvanceTo(frame);
+    }
+}
+
 // The audio thread: the device asked for exactly the format the mixer writes.
 void SdlAudioOutput::Fill(void* self, Uint8* stream, int bytes) {
     auto* output = static_cast<SdlAudioOutput*>(self);

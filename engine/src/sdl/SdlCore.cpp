@@ -100,6 +100,7 @@ s32 SdlCore::RunFrame(u8) {
     }
     m_pDisplay->SetFrameNumber(m_nFrame);
     m_pMouse->Update(m_Input.MixMouse(ReadMouse()), m_nFrame);
+    m_pAudio->KeepTime(m_nFrame);
     return 1;
 }
 
