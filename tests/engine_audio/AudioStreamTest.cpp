@@ -106,6 +106,7 @@ TEST_F(AudioStreamTest, JumpToBlockMovesToThatBlocksStartWithItsFullCount) {
 
 TEST_F(AudioStreamTest, SetBlocksStartsTheCopiedList) {
     cStreamBlock blocks[] = {{-1, 1.0f, 1.1f}, {-1, 0.0f, -1.0f}};
+    m_pStream->SetVolume(100);  // a list handed over is heard at the volume the game sets
     m_pStream->SetBlocks(blocks, 2);
     blocks[0] = {1, 0.0f, 0.0f};  // the caller's array may change or go away
     EXPECT_NE(m_pStream->IsPlaying(), 0);

@@ -124,6 +124,7 @@ TEST_F(SoundEffectTest, ChannelsAndSoundsAddUpAndStayBelowFullScale) {
 
 TEST_F(SoundEffectTest, HeldLoopModeStartsAtOnceAndRepeatsUntilStopped) {
     SoundEffect* fx = Make(2, 44100, PositionCoded(100), 2);
+    fx->SetVolume(1, 100);  // a held loop is heard at the volume the game sets
     fx->SetChannelMode(1, 1);
     EXPECT_NE(fx->IsPlaying(1), 0);
     EXPECT_EQ(fx->IsPlaying(0), 0);

@@ -53,34 +53,37 @@ AudioStream::~AudioStream() { m_pMixer->Remove(this); }
 
 void AudioStream::PlayBlocks(const cStreamBlock* blocks, s32 count) {
     std::lock_guard lock(m_Mutex);
-    StartList(blocks, count);
+    StartList(blocks, count, 1.0f);
 }
 
 void AudioStream::SetBlocks(const cStreamBlock* blocks, s32 count) {
     std::lock_guard lock(m_Mutex);
-    StartList(blocks, count);
+    StartList(blocks, count, 0.0f);
 }
 
-void AudioStream::StartList(const cStreamBlock* blocks, s32 count) {
+void AudioStream::StartList(const cStreamBlock* blocks, s32 count, float unsetGain) {
     m_Blocks.clear();
     if (blocks && count > 0) {
         m_Blocks.assign(blocks, blocks + count);
     }
     m_bHasList = true;
-    StartFromFirstBlock();
+    StartFromFirstBlock(unsetGain);
 }
 
 void AudioStream::Play(s32) {
     std::lock_guard lock(m_Mutex);
-    StartFromFirstBlock();
+    StartFromFirstBlock(1.0f);
 }
 
 void AudioStream::PlayAlt(s32) {
     std::lock_guard lock(m_Mutex);
-    StartFromFirstBlock();
+    StartFromFirstBlock(1.0f);
 }
 
-void AudioStream::StartFromFirstBlock() {
+void AudioStream::StartFromFirstBlock(float unsetGain) {
+    if (!m_bVolumeSet) {
+        m_fGain = unsetGain;
+    }
     if (!m_bHasList) {
         m_Blocks.assign(1, kWholeSoundLooped);
     }
@@ -105,6 +108,7 @@ void AudioStream::Stop() {
 void AudioStream::SetVolume(f32 volume) {
     std::lock_guard lock(m_Mutex);
     m_fGain = VolumeToGain(volume);
+    m_bVolumeSet = true;
 }
 
 s32 AudioStream::IsPlaying() {

@@ -11,7 +11,10 @@
 //   was ever given, they play the whole sound looped endlessly. The value changes nothing.
 // - JumpToBlock(i) moves playback to the start of block i with its full loop count; an index
 //   outside the list is ignored. It does not start a stopped stream.
-// - SetVolume 0..100 (default 100); IsPlaying is 1 until Stop or the end of the list.
+// - SetVolume 0..100; IsPlaying is 1 until Stop or the end of the list. Until the volume is first
+//   set, a stream that PlayBlocks, Play or PlayAlt start plays at full volume, while one that
+//   SetBlocks starts stays silent: handing a list over runs the stream for the game to make it
+//   heard (a train's running sound), and nothing of it may sound before the game's volume.
 //
 // Cost follows what is heard. While the volume is 0 the stream moves through its blocks without
 // decoding (its length is known from the decoder); when it is heard again it plays on from
@@ -58,8 +61,9 @@ private:
     static constexpr s32 kChunkFrames = 2048;
     static constexpr s64 kToTheEnd = INT64_MAX;
 
-    void StartList(const cStreamBlock* blocks, s32 count);
-    void StartFromFirstBlock();
+    // `unsetGain` is the gain of a stream whose volume was never set.
+    void StartList(const cStreamBlock* blocks, s32 count, float unsetGain);
+    void StartFromFirstBlock(float unsetGain);
     void EnterBlock(size_t index);
     void LoadBlock(size_t index);
     void RestartStretch();
@@ -82,6 +86,7 @@ private:
     bool m_bHasList = false;
     bool m_bPlaying = false;
     float m_fGain = 1.0f;
+    bool m_bVolumeSet = false;
 
     size_t m_nBlock = 0;
     s32 m_nLoopsLeft = 0;    // negative: endless

@@ -26,7 +26,10 @@ SoundEffect::Channel* SoundEffect::FindChannel(s32 channel) {
     return &m_Channels[size_t(channel)];
 }
 
-void SoundEffect::Start(Channel& ch) {
+void SoundEffect::Start(Channel& ch, float unsetGain) {
+    if (!ch.volumeSet) {
+        ch.gain = unsetGain;
+    }
     ch.position = 0;
     ch.resampler.Restart();
     ch.playing = m_nFrames > 0;
@@ -35,7 +38,7 @@ void SoundEffect::Start(Channel& ch) {
 void SoundEffect::Play(s32 channel, u8) {
     std::lock_guard lock(m_Mutex);
     if (Channel* ch = FindChannel(channel)) {
-        Start(*ch);
+        Start(*ch, 1.0f);
     }
 }
 
@@ -67,7 +70,7 @@ void SoundEffect::SetChannelMode(s32 channel, s32 mode) {
     }
     ch->looped = (mode == 1);
     if (ch->looped && !ch->playing) {
-        Start(*ch);
+        Start(*ch, 0.0f);
     }
 }
 
@@ -75,6 +78,7 @@ void SoundEffect::SetVolume(s32 channel, f32 volume) {
     std::lock_guard lock(m_Mutex);
     if (Channel* ch = FindChannel(channel)) {
         ch->gain = VolumeToGain(volume);
+        ch->volumeSet = true;
     }
 }
 
