@@ -9,6 +9,7 @@ namespace {
 
 using namespace AudioTest;
 using Engine::Audio::AudioStream;
+using Engine::Audio::FadeTail;
 
 constexpr s32 kStreamRate = 44100;
 constexpr s32 kLength = 2 * kStreamRate;  // the test sound lasts two seconds
@@ -101,6 +102,7 @@ TEST_F(AudioStreamTest, JumpToBlockMovesToThatBlocksStartWithItsFullCount) {
     m_pStream->Stop();
     m_pStream->JumpToBlock(0);
     EXPECT_EQ(m_pStream->IsPlaying(), 0) << "a jump does not start a stopped stream";
+    MixFrames(*m_pMixer, FadeTail::kFrames);  // the stopped stream fades out
     EXPECT_TRUE(IsSilent(MixFrames(*m_pMixer, 10)));
 }
 
@@ -158,6 +160,7 @@ TEST_F(AudioStreamTest, StopAndVolume) {
     m_pStream->SetVolume(100);
     m_pStream->Stop();
     EXPECT_EQ(m_pStream->IsPlaying(), 0);
+    MixFrames(*m_pMixer, FadeTail::kFrames);  // it fades out
     EXPECT_TRUE(IsSilent(MixFrames(*m_pMixer, 10)));
 }
 

@@ -1,8 +1,12 @@
 // The edges of a voice in the mixer: a voice that the engine starts for the game (a held effect
 // loop started by its mode, a stream started by the list handed over) is silent until the game
-// sets its volume, while a voice the game plays is heard at full volume at once.
+// sets its volume, while a voice the game plays is heard at full volume at once; a voice stopped
+// or released while heard fades out over a few milliseconds, leaving no step (a click) in the
+// output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "AudioTestUtil.h"
@@ -13,6 +17,7 @@ namespace {
 
 using namespace AudioTest;
 using Engine::Audio::AudioStream;
+using Engine::Audio::FadeTail;
 using Engine::Audio::PcmFormat;
 using Engine::Audio::SoundEffect;
 
@@ -64,6 +69,90 @@ TEST(VoiceStart, AVoiceStartedForTheGameIsSilentUntilTheGameSetsItsVolume) {
         EXPECT_EQ(NextLevel(*mixer), kVoiceLevel * 3 / 10);
         fx->Release();
         stream->Release();
+    }
+}
+
+// A voice heard and then stopped (or released) mid-sound.
+struct StopCase {
+    const char* name;
+    bool stream;
+    s32 channels, rate;
+    f32 volume, pan;
+    s32 voices;         // effect channels played (and stopped) together
+    size_t cacheBytes;  // a stream decodes as it plays when its sound is longer than this
+    bool release;       // the voice is released instead of stopped
+};
+
+constexpr s32 kStopAt = 1025;       // output frames heard before the stop, at a crest of the tone
+constexpr s32 kMixedFrames = 2000;  // output frames mixed in all
+
+// The mix of the case's voice, stopped after kStopAt output frames when `stop` is set.
+std::vector<s16> MixStoppedVoice(const StopCase& row, bool stop) {
+    auto mixer = std::make_shared<Mixer>();
+    const std::vector<s16> pcm = Sine(row.channels, row.rate, row.rate, 441.0, 12000);
+    SoundEffect* fx = nullptr;
+    AudioStream* stream = nullptr;
+    if (row.stream) {
+        stream = new AudioStream(mixer, OpenWave(MakeWave(row.channels, row.rate, pcm)), row.cacheBytes);
+        const cStreamBlock looped{-1, 0.0f, -1.0f};
+        stream->PlayBlocks(&looped, 1);
+        stream->SetVolume(row.volume);
+    } else {
+        fx = new SoundEffect(mixer, PcmFormat{row.channels, row.rate}, pcm, row.voices);
+        for (s32 ch = 0; ch < row.voices; ++ch) {
+            fx->Play(ch, 0);
+            fx->SetVolume(ch, row.volume);
+            fx->SetChannelValue(ch, row.pan);
+        }
+    }
+    std::vector<s16> out = MixFrames(*mixer, kStopAt);
+    if (stop && row.release) {
+        if (fx) fx->Release();
+        if (stream) stream->Release();
+        fx = nullptr;
+        stream = nullptr;
+    } else if (stop) {
+        for (s32 ch = 0; fx && ch < row.voices; ++ch) fx->Stop(ch);
+        if (stream) stream->Stop();
+        EXPECT_EQ(fx ? fx->IsPlaying(0) : stream->IsPlaying(), 0) << "a stopped voice is no longer playing";
+    }
+    const std::vector<s16> rest = MixFrames(*mixer, kMixedFrames - kStopAt);
+    out.insert(out.end(), rest.begin(), rest.end());
+    if (fx) fx->Release();
+    if (stream) stream->Release();
+    return out;
+}
+
+// The largest difference between adjacent samples of one side.
+int LargestStep(const std::vector<s16>& stereo) {
+    int largest = 0;
+    for (size_t i = 2; i < stereo.size(); ++i) {
+        largest = std::max(largest, std::abs(int(stereo[i]) - int(stereo[i - 2])));
+    }
+    return largest;
+}
+
+TEST(VoiceStop, AVoiceStoppedWhileHeardFadesOutWithoutAStep) {
+    const StopCase table[] = {
+        {"effect channel, 22.05 kHz mono", false, 1, 22050, 100.0f, 0.0f, 1, 0, false},
+        {"effect channel panned, 48 kHz stereo", false, 2, 48000, 60.0f, 0.5f, 1, 0, false},
+        {"two channels of one sound stopped together", false, 1, 44100, 100.0f, 0.0f, 2, 0, false},
+        {"effect released while heard", false, 1, 22050, 80.0f, 0.0f, 1, 0, true},
+        {"stream decoded as it plays, 44.1 kHz stereo", true, 2, 44100, 100.0f, 0.0f, 1, 0, false},
+        {"stream from memory, 22.05 kHz mono", true, 1, 22050, 70.0f, 0.0f, 1, AudioStream::kPcmCacheBytes, false},
+        {"stream released while heard", true, 1, 32000, 100.0f, 0.0f, 1, 0, true},
+    };
+    for (const StopCase& row : table) {
+        SCOPED_TRACE(row.name);
+        const std::vector<s16> heard = MixStoppedVoice(row, false);
+        const std::vector<s16> stopped = MixStoppedVoice(row, true);
+        ASSERT_EQ(stopped.size(), heard.size());
+        // The fade starts from the voice's own next frame and ends within a few milliseconds.
+        EXPECT_EQ(stopped[2 * kStopAt], heard[2 * kStopAt]);
+        EXPECT_NE(stopped[2 * kStopAt + 20], 0);
+        const std::vector<s16> after(stopped.begin() + 2 * (kStopAt + FadeTail::kFrames), stopped.end());
+        EXPECT_TRUE(IsSilent(after)) << "still sounding " << FadeTail::kFrames << " frames after the stop";
+        EXPECT_LE(LargestStep(stopped), LargestStep(heard)) << "a click where the voice stopped";
     }
 }
 

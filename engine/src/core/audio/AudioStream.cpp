@@ -102,7 +102,20 @@ void AudioStream::JumpToBlock(s32 index) {
 
 void AudioStream::Stop() {
     std::lock_guard lock(m_Mutex);
+    StopPlaying();
+}
+
+void AudioStream::StopPlaying() {
+    if (m_bPlaying && m_fGain > 0.0f) {
+        m_Tail.Capture([this](float* acc, s32 frames) { RenderHeard(acc, frames); });
+    }
     m_bPlaying = false;
+}
+
+void AudioStream::FadeOutInto(FadeTail& tail) {
+    std::lock_guard lock(m_Mutex);
+    StopPlaying();
+    tail.Take(m_Tail);
 }
 
 void AudioStream::SetVolume(f32 volume) {
@@ -286,30 +299,35 @@ void AudioStream::FillMissingFrames() {
     m_Resampler.FillMissing(values);
 }
 
+void AudioStream::RenderHeard(float* acc, s32 frames) {
+    FillMissingFrames();
+    // Frames at hand are taken directly; the rest (a new chunk, a stretch's end) the long way.
+    const s32 stereo = m_Format.channels == 2 ? 1 : 0;
+    auto pull = [this, stereo](float frame[2]) {
+        if (m_nChunkPos < m_nChunkFrames && m_nPosition < m_nStretchEnd) {
+            const s16* p = m_pFrames + (size_t(m_nChunkPos) << stereo);
+            frame[0] = p[0];
+            frame[1] = p[stereo];
+            ++m_nChunkPos;
+            ++m_nPosition;
+            m_bStretchSounded = true;
+            return true;
+        }
+        return PullFrame(frame);
+    };
+    m_Resampler.Render(acc, frames, m_fGain, m_fGain, pull);
+}
+
 void AudioStream::MixInto(float* acc, s32 frames) {
     std::lock_guard lock(m_Mutex);
+    m_Tail.MixInto(acc, frames);
     if (!m_bPlaying) {
         return;
     }
     if (m_fGain == 0.0f && m_nLength >= 0) {
         m_Resampler.Skip(frames, [this](s64 count) { return SkipFrames(count); });
     } else {
-        FillMissingFrames();
-        // Frames at hand are taken directly; the rest (a new chunk, a stretch's end) the long way.
-        const s32 stereo = m_Format.channels == 2 ? 1 : 0;
-        auto pull = [this, stereo](float frame[2]) {
-            if (m_nChunkPos < m_nChunkFrames && m_nPosition < m_nStretchEnd) {
-                const s16* p = m_pFrames + (size_t(m_nChunkPos) << stereo);
-                frame[0] = p[0];
-                frame[1] = p[stereo];
-                ++m_nChunkPos;
-                ++m_nPosition;
-                m_bStretchSounded = true;
-                return true;
-            }
-            return PullFrame(frame);
-        };
-        m_Resampler.Render(acc, frames, m_fGain, m_fGain, pull);
+        RenderHeard(acc, frames);
     }
     if (m_Resampler.IsDone()) {
         m_bPlaying = false;

@@ -16,6 +16,8 @@
 // Channels outside 0..count-1 are ignored.
 // A channel whose volume is 0 (a held loop nobody hears) moves on without mixing, and sounds
 // exactly as if it had been mixed all along once it is heard again.
+// A channel stopped while heard, or heard when the sound is released, fades out over a few
+// milliseconds (FadeTail).
 #include <mutex>
 #include <vector>
 
@@ -43,6 +45,7 @@ public:
     void SetVolume(s32 channel, f32 volume) override;
 
     void MixInto(float* acc, s32 frames) override;
+    void FadeOutInto(FadeTail& tail) override;
     s32 GetChannelCount() const { return s32(m_Channels.size()); }
     s64 GetLengthFrames() const { return m_nFrames; }
 
@@ -62,7 +65,10 @@ private:
     // `unsetGain` is the gain of a channel whose volume was never set.
     void Start(Channel& ch, float unsetGain);
     void MixChannel(Channel& ch, float* acc, s32 frames);
+    void RenderChannel(Channel& ch, float* acc, s32 frames, float left, float right);
     void SkipChannel(Channel& ch, s32 frames);
+    // Stops a playing channel; when it is heard, its sound fades out in m_Tail.
+    void StopChannel(Channel& ch);
 
     std::shared_ptr<Mixer> m_pMixer;
     PcmFormat m_Format;
@@ -70,6 +76,7 @@ private:
     s64 m_nFrames;
     std::mutex m_Mutex;
     std::vector<Channel> m_Channels;
+    FadeTail m_Tail;  // channels stopped while heard, fading out
 };
 
 }  // namespace Engine::Audio
