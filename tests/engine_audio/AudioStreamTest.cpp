@@ -9,6 +9,7 @@ namespace {
 
 using namespace AudioTest;
 using Engine::Audio::AudioStream;
+using Engine::Audio::FadeTail;
 
 constexpr s32 kStreamRate = 44100;
 constexpr s32 kLength = 2 * kStreamRate;  // the test sound lasts two seconds
@@ -101,11 +102,13 @@ TEST_F(AudioStreamTest, JumpToBlockMovesToThatBlocksStartWithItsFullCount) {
     m_pStream->Stop();
     m_pStream->JumpToBlock(0);
     EXPECT_EQ(m_pStream->IsPlaying(), 0) << "a jump does not start a stopped stream";
+    MixFrames(*m_pMixer, FadeTail::kFrames);  // the stopped stream fades out
     EXPECT_TRUE(IsSilent(MixFrames(*m_pMixer, 10)));
 }
 
 TEST_F(AudioStreamTest, SetBlocksStartsTheCopiedList) {
     cStreamBlock blocks[] = {{-1, 1.0f, 1.1f}, {-1, 0.0f, -1.0f}};
+    m_pStream->SetVolume(100);  // a list handed over is heard at the volume the game sets
     m_pStream->SetBlocks(blocks, 2);
     blocks[0] = {1, 0.0f, 0.0f};  // the caller's array may change or go away
     EXPECT_NE(m_pStream->IsPlaying(), 0);
@@ -157,6 +160,7 @@ TEST_F(AudioStreamTest, StopAndVolume) {
     m_pStream->SetVolume(100);
     m_pStream->Stop();
     EXPECT_EQ(m_pStream->IsPlaying(), 0);
+    MixFrames(*m_pMixer, FadeTail::kFrames);  // it fades out
     EXPECT_TRUE(IsSilent(MixFrames(*m_pMixer, 10)));
 }
 

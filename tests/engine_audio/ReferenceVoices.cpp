@@ -112,7 +112,17 @@ bool ReferenceStream::PullFrame(float frame[2]) {
     }
 }
 
+void ReferenceStream::Stop() {
+    if (m_bPlaying && m_fGain > 0.0f) {
+        m_Tail.Capture([this](float* acc, s32 frames) {
+            m_Resampler.Render(acc, frames, m_fGain, m_fGain, [this](float frame[2]) { return PullFrame(frame); });
+        });
+    }
+    m_bPlaying = false;
+}
+
 void ReferenceStream::MixInto(float* acc, s32 frames) {
+    m_Tail.MixInto(acc, frames);
     if (!m_bPlaying) {
         return;
     }

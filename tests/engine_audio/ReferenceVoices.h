@@ -1,7 +1,8 @@
 #pragma once
 // The straightforward voices the silent-voice tests hold the mixer's own against: a stream that
 // decodes and resamples every frame while it plays, whatever its volume, and an effect channel
-// that mixes whatever its volume. They follow the same block rules as the engine's stream.
+// that mixes whatever its volume. They follow the same block rules as the engine's stream, and a
+// stream stopped while heard fades out the same way.
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,7 @@ public:
 
     void PlayBlocks(const cStreamBlock* blocks, s32 count);
     void JumpToBlock(s32 index);
-    void Stop() { m_bPlaying = false; }
+    void Stop();
     void SetVolume(f32 volume) { m_fGain = Engine::Audio::VolumeToGain(volume); }
     bool IsPlaying() const { return m_bPlaying; }
     void MixInto(float* acc, s32 frames) override;
@@ -53,6 +54,7 @@ private:
     s32 m_nChunkFrames = 0;
     s32 m_nChunkPos = 0;
     Engine::Audio::LinearResampler m_Resampler;
+    Engine::Audio::FadeTail m_Tail;
 };
 
 // One effect channel with a volume and a pan, mixed at every volume: a held loop, or the sound

@@ -7,6 +7,7 @@
 namespace {
 
 using namespace AudioTest;
+using Engine::Audio::FadeTail;
 using Engine::Audio::PcmFormat;
 using Engine::Audio::SoundEffect;
 
@@ -81,7 +82,8 @@ TEST_F(SoundEffectTest, PlayRestartsAndStopSilencesOnlyThatChannel) {
     fx->Stop(0);
     EXPECT_EQ(fx->IsPlaying(0), 0);
     EXPECT_NE(fx->IsPlaying(1), 0);
-    EXPECT_EQ(Positions(Mix(2)), (std::vector<s64>{0, 1}));
+    Mix(FadeTail::kFrames);  // channel 0 fades out
+    EXPECT_EQ(Positions(Mix(2)), (std::vector<s64>{FadeTail::kFrames, FadeTail::kFrames + 1}));
 }
 
 TEST_F(SoundEffectTest, VolumeAndPanScaleEachSide) {
@@ -116,6 +118,7 @@ TEST_F(SoundEffectTest, ChannelsAndSoundsAddUpAndStayBelowFullScale) {
     fx->Stop(0);
     fx->Stop(1);
     fx->Stop(2);
+    Mix(FadeTail::kFrames);  // they fade out
     const s16 two = Mix(1)[1];
     EXPECT_LT(two, -24000);
     EXPECT_GT(two, -32768);
@@ -124,6 +127,7 @@ TEST_F(SoundEffectTest, ChannelsAndSoundsAddUpAndStayBelowFullScale) {
 
 TEST_F(SoundEffectTest, HeldLoopModeStartsAtOnceAndRepeatsUntilStopped) {
     SoundEffect* fx = Make(2, 44100, PositionCoded(100), 2);
+    fx->SetVolume(1, 100);  // a held loop is heard at the volume the game sets
     fx->SetChannelMode(1, 1);
     EXPECT_NE(fx->IsPlaying(1), 0);
     EXPECT_EQ(fx->IsPlaying(0), 0);

@@ -53,34 +53,37 @@ AudioStream::~AudioStream() { m_pMixer->Remove(this); }
 
 void AudioStream::PlayBlocks(const cStreamBlock* blocks, s32 count) {
     std::lock_guard lock(m_Mutex);
-    StartList(blocks, count);
+    StartList(blocks, count, 1.0f);
 }
 
 void AudioStream::SetBlocks(const cStreamBlock* blocks, s32 count) {
     std::lock_guard lock(m_Mutex);
-    StartList(blocks, count);
+    StartList(blocks, count, 0.0f);
 }
 
-void AudioStream::StartList(const cStreamBlock* blocks, s32 count) {
+void AudioStream::StartList(const cStreamBlock* blocks, s32 count, float unsetGain) {
     m_Blocks.clear();
     if (blocks && count > 0) {
         m_Blocks.assign(blocks, blocks + count);
     }
     m_bHasList = true;
-    StartFromFirstBlock();
+    StartFromFirstBlock(unsetGain);
 }
 
 void AudioStream::Play(s32) {
     std::lock_guard lock(m_Mutex);
-    StartFromFirstBlock();
+    StartFromFirstBlock(1.0f);
 }
 
 void AudioStream::PlayAlt(s32) {
     std::lock_guard lock(m_Mutex);
-    StartFromFirstBlock();
+    StartFromFirstBlock(1.0f);
 }
 
-void AudioStream::StartFromFirstBlock() {
+void AudioStream::StartFromFirstBlock(float unsetGain) {
+    if (!m_bVolumeSet) {
+        m_fGain = unsetGain;
+    }
     if (!m_bHasList) {
         m_Blocks.assign(1, kWholeSoundLooped);
     }
@@ -99,12 +102,26 @@ void AudioStream::JumpToBlock(s32 index) {
 
 void AudioStream::Stop() {
     std::lock_guard lock(m_Mutex);
+    StopPlaying();
+}
+
+void AudioStream::StopPlaying() {
+    if (m_bPlaying && m_fGain > 0.0f) {
+        m_Tail.Capture([this](float* acc, s32 frames) { RenderHeard(acc, frames); });
+    }
     m_bPlaying = false;
+}
+
+void AudioStream::FadeOutInto(FadeTail& tail) {
+    std::lock_guard lock(m_Mutex);
+    StopPlaying();
+    tail.Take(m_Tail);
 }
 
 void AudioStream::SetVolume(f32 volume) {
     std::lock_guard lock(m_Mutex);
     m_fGain = VolumeToGain(volume);
+    m_bVolumeSet = true;
 }
 
 s32 AudioStream::IsPlaying() {
@@ -282,30 +299,35 @@ void AudioStream::FillMissingFrames() {
     m_Resampler.FillMissing(values);
 }
 
+void AudioStream::RenderHeard(float* acc, s32 frames) {
+    FillMissingFrames();
+    // Frames at hand are taken directly; the rest (a new chunk, a stretch's end) the long way.
+    const s32 stereo = m_Format.channels == 2 ? 1 : 0;
+    auto pull = [this, stereo](float frame[2]) {
+        if (m_nChunkPos < m_nChunkFrames && m_nPosition < m_nStretchEnd) {
+            const s16* p = m_pFrames + (size_t(m_nChunkPos) << stereo);
+            frame[0] = p[0];
+            frame[1] = p[stereo];
+            ++m_nChunkPos;
+            ++m_nPosition;
+            m_bStretchSounded = true;
+            return true;
+        }
+        return PullFrame(frame);
+    };
+    m_Resampler.Render(acc, frames, m_fGain, m_fGain, pull);
+}
+
 void AudioStream::MixInto(float* acc, s32 frames) {
     std::lock_guard lock(m_Mutex);
+    m_Tail.MixInto(acc, frames);
     if (!m_bPlaying) {
         return;
     }
     if (m_fGain == 0.0f && m_nLength >= 0) {
         m_Resampler.Skip(frames, [this](s64 count) { return SkipFrames(count); });
     } else {
-        FillMissingFrames();
-        // Frames at hand are taken directly; the rest (a new chunk, a stretch's end) the long way.
-        const s32 stereo = m_Format.channels == 2 ? 1 : 0;
-        auto pull = [this, stereo](float frame[2]) {
-            if (m_nChunkPos < m_nChunkFrames && m_nPosition < m_nStretchEnd) {
-                const s16* p = m_pFrames + (size_t(m_nChunkPos) << stereo);
-                frame[0] = p[0];
-                frame[1] = p[stereo];
-                ++m_nChunkPos;
-                ++m_nPosition;
-                m_bStretchSounded = true;
-                return true;
-            }
-            return PullFrame(frame);
-        };
-        m_Resampler.Render(acc, frames, m_fGain, m_fGain, pull);
+        RenderHeard(acc, frames);
     }
     if (m_Resampler.IsDone()) {
         m_bPlaying = false;

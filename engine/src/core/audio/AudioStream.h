@@ -11,7 +11,12 @@
 //   was ever given, they play the whole sound looped endlessly. The value changes nothing.
 // - JumpToBlock(i) moves playback to the start of block i with its full loop count; an index
 //   outside the list is ignored. It does not start a stopped stream.
-// - SetVolume 0..100 (default 100); IsPlaying is 1 until Stop or the end of the list.
+// - Stop ends playback; a stream heard when it is stopped or released fades out over a few
+//   milliseconds (FadeTail).
+// - SetVolume 0..100; IsPlaying is 1 until Stop or the end of the list. Until the volume is first
+//   set, a stream that PlayBlocks, Play or PlayAlt start plays at full volume, while one that
+//   SetBlocks starts stays silent: handing a list over runs the stream for the game to make it
+//   heard (a train's running sound), and nothing of it may sound before the game's volume.
 //
 // Cost follows what is heard. While the volume is 0 the stream moves through its blocks without
 // decoding (its length is known from the decoder); when it is heard again it plays on from
@@ -51,6 +56,7 @@ public:
     s32 IsPlaying() override;
 
     void MixInto(float* acc, s32 frames) override;
+    void FadeOutInto(FadeTail& tail) override;
     // True when the whole sound was decoded into memory when the stream was made.
     bool IsInMemory() const { return m_bInMemory; }
 
@@ -58,8 +64,13 @@ private:
     static constexpr s32 kChunkFrames = 2048;
     static constexpr s64 kToTheEnd = INT64_MAX;
 
-    void StartList(const cStreamBlock* blocks, s32 count);
-    void StartFromFirstBlock();
+    // Adds the stream's next `frames` output frames at its volume (it is heard).
+    void RenderHeard(float* acc, s32 frames);
+    // Ends playback; when the stream is heard, its sound fades out in m_Tail.
+    void StopPlaying();
+    // `unsetGain` is the gain of a stream whose volume was never set.
+    void StartList(const cStreamBlock* blocks, s32 count, float unsetGain);
+    void StartFromFirstBlock(float unsetGain);
     void EnterBlock(size_t index);
     void LoadBlock(size_t index);
     void RestartStretch();
@@ -82,6 +93,7 @@ private:
     bool m_bHasList = false;
     bool m_bPlaying = false;
     float m_fGain = 1.0f;
+    bool m_bVolumeSet = false;
 
     size_t m_nBlock = 0;
     s32 m_nLoopsLeft = 0;    // negative: endless
@@ -106,6 +118,7 @@ private:
     bool m_bInMemory = false;
     s64 m_nLength = -1;
     s64 m_LatestFrames[2] = {0, 0};  // source positions of the two latest frames skipped
+    FadeTail m_Tail;                 // the sound of the stream stopped while heard, fading out
 };
 
 }  // namespace Engine::Audio

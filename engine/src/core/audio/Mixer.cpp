@@ -22,6 +22,7 @@ void Mixer::Add(IMixSource* source) {
 void Mixer::Remove(IMixSource* source) {
     std::lock_guard lock(m_Mutex);
     std::erase(m_Sources, source);
+    source->FadeOutInto(m_Tail);
 }
 
 void Mixer::Mix(s16* out, s32 frames) {
@@ -34,6 +35,7 @@ void Mixer::Mix(s16* out, s32 frames) {
     for (IMixSource* source : m_Sources) {
         source->MixInto(m_Acc.data(), frames);
     }
+    m_Tail.MixInto(m_Acc.data(), frames);
     for (size_t i = 0; i < samples; i += 2) {
         m_Limiter.Process(m_Acc[i], m_Acc[i + 1]);
         out[i] = ToSample(m_Acc[i]);

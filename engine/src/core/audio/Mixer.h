@@ -6,11 +6,16 @@
 // Locking: the mixer's lock guards the list of sources and is held for a whole Mix, so a source
 // that removes itself (from its destructor) can never be mixed after it is gone. Each source
 // guards its own playing state with its own lock, taken inside Mix and by the game's calls.
+//
+// A voice stopped or released while heard fades out over a few milliseconds (FadeTail) instead
+// of stepping to silence: a source keeps the fades of its stopped voices, and hands them, with
+// fades of the voices it still sounds, to the mixer when it is removed.
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "Engine/Types.h"
+#include "audio/FadeTail.h"
 #include "audio/Limiter.h"
 
 namespace Engine::Audio {
@@ -20,6 +25,9 @@ class IMixSource {
 public:
     virtual ~IMixSource() = default;
     virtual void MixInto(float* acc, s32 frames) = 0;
+    // Called as the mixer lets the source go (under the mixer's lock): adds to `tail` what the
+    // source still has to sound, its voices fading out.
+    virtual void FadeOutInto(FadeTail& tail) { (void)tail; }
 };
 
 class Mixer {
@@ -36,6 +44,7 @@ private:
     std::mutex m_Mutex;
     std::vector<IMixSource*> m_Sources;
     std::vector<float> m_Acc;
+    FadeTail m_Tail;  // what removed sources still sound
     Limiter m_Limiter{kOutputRate};
 };
 

@@ -2,8 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Engine::Audio {
+
+namespace {
+
+// A channel's gains on the two sides: its volume, with its pan taking one side down.
+std::pair<float, float> SideGains(float gain, float pan) {
+    return {gain * std::min(1.0f, 1.0f - pan), gain * std::min(1.0f, 1.0f + pan)};
+}
+
+}  // namespace
 
 SoundEffect::SoundEffect(std::shared_ptr<Mixer> mixer, PcmFormat format, std::vector<s16> pcm, s32 channels)
     : m_pMixer(std::move(mixer)),
@@ -26,7 +36,10 @@ SoundEffect::Channel* SoundEffect::FindChannel(s32 channel) {
     return &m_Channels[size_t(channel)];
 }
 
-void SoundEffect::Start(Channel& ch) {
+void SoundEffect::Start(Channel& ch, float unsetGain) {
+    if (!ch.volumeSet) {
+        ch.gain = unsetGain;
+    }
     ch.position = 0;
     ch.resampler.Restart();
     ch.playing = m_nFrames > 0;
@@ -35,14 +48,14 @@ void SoundEffect::Start(Channel& ch) {
 void SoundEffect::Play(s32 channel, u8) {
     std::lock_guard lock(m_Mutex);
     if (Channel* ch = FindChannel(channel)) {
-        Start(*ch);
+        Start(*ch, 1.0f);
     }
 }
 
 void SoundEffect::Stop(s32 channel) {
     std::lock_guard lock(m_Mutex);
     if (Channel* ch = FindChannel(channel)) {
-        ch->playing = false;
+        StopChannel(*ch);
     }
 }
 
@@ -67,7 +80,7 @@ void SoundEffect::SetChannelMode(s32 channel, s32 mode) {
     }
     ch->looped = (mode == 1);
     if (ch->looped && !ch->playing) {
-        Start(*ch);
+        Start(*ch, 0.0f);
     }
 }
 
@@ -75,11 +88,13 @@ void SoundEffect::SetVolume(s32 channel, f32 volume) {
     std::lock_guard lock(m_Mutex);
     if (Channel* ch = FindChannel(channel)) {
         ch->gain = VolumeToGain(volume);
+        ch->volumeSet = true;
     }
 }
 
 void SoundEffect::MixInto(float* acc, s32 frames) {
     std::lock_guard lock(m_Mutex);
+    m_Tail.MixInto(acc, frames);
     for (Channel& ch : m_Channels) {
         if (ch.playing) {
             MixChannel(ch, acc, frames);
@@ -121,16 +136,38 @@ void SoundEffect::SkipChannel(Channel& ch, s32 frames) {
     ch.resampler.FillMissing(values);
 }
 
-void SoundEffect::MixChannel(Channel& ch, float* acc, s32 frames) {
-    const float left = ch.gain * std::min(1.0f, 1.0f - ch.pan);
-    const float right = ch.gain * std::min(1.0f, 1.0f + ch.pan);
-    if (left == 0.0f && right == 0.0f) {
-        SkipChannel(ch, frames);
-        if (ch.resampler.IsDone()) {
-            ch.playing = false;
-        }
+void SoundEffect::FadeOutInto(FadeTail& tail) {
+    std::lock_guard lock(m_Mutex);
+    for (Channel& ch : m_Channels) {
+        StopChannel(ch);
+    }
+    tail.Take(m_Tail);
+}
+
+void SoundEffect::StopChannel(Channel& ch) {
+    if (!ch.playing) {
         return;
     }
+    const auto [left, right] = SideGains(ch.gain, ch.pan);
+    if (left != 0.0f || right != 0.0f) {
+        m_Tail.Capture([&](float* acc, s32 frames) { RenderChannel(ch, acc, frames, left, right); });
+    }
+    ch.playing = false;
+}
+
+void SoundEffect::MixChannel(Channel& ch, float* acc, s32 frames) {
+    const auto [left, right] = SideGains(ch.gain, ch.pan);
+    if (left == 0.0f && right == 0.0f) {
+        SkipChannel(ch, frames);
+    } else {
+        RenderChannel(ch, acc, frames, left, right);
+    }
+    if (ch.resampler.IsDone()) {
+        ch.playing = false;
+    }
+}
+
+void SoundEffect::RenderChannel(Channel& ch, float* acc, s32 frames, float left, float right) {
     const bool stereo = m_Format.channels == 2;
     auto pull = [&](float frame[2]) {
         if (ch.position >= m_nFrames) {
@@ -146,9 +183,6 @@ void SoundEffect::MixChannel(Channel& ch, float* acc, s32 frames) {
         return true;
     };
     ch.resampler.Render(acc, frames, left, right, pull);
-    if (ch.resampler.IsDone()) {
-        ch.playing = false;
-    }
 }
 
 }  // namespace Engine::Audio

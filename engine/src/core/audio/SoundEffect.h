@@ -9,9 +9,15 @@
 // - SetChannelMode(ch, 1) makes the channel a held loop: it repeats the sound until stopped, and it
 //   starts at once when idle, so its loudness is then governed by SetVolume alone. Mode 0 (the
 //   default) plays the sound once; switching to it lets the current pass finish.
+// - SetVolume(ch, v) 0..100. Until a channel's volume is first set, Play plays it at full volume,
+//   while a held loop that the mode starts stays silent: nobody asked to hear it yet, and the game
+//   sets its loudness itself (a race's squeals start with the race and are heard only once the
+//   race's first frame has set their volume).
 // Channels outside 0..count-1 are ignored.
 // A channel whose volume is 0 (a held loop nobody hears) moves on without mixing, and sounds
 // exactly as if it had been mixed all along once it is heard again.
+// A channel stopped while heard, or heard when the sound is released, fades out over a few
+// milliseconds (FadeTail).
 #include <mutex>
 #include <vector>
 
@@ -39,6 +45,7 @@ public:
     void SetVolume(s32 channel, f32 volume) override;
 
     void MixInto(float* acc, s32 frames) override;
+    void FadeOutInto(FadeTail& tail) override;
     s32 GetChannelCount() const { return s32(m_Channels.size()); }
     s64 GetLengthFrames() const { return m_nFrames; }
 
@@ -47,6 +54,7 @@ private:
         bool playing = false;
         bool looped = false;
         float gain = 1.0f;
+        bool volumeSet = false;
         float pan = 0.0f;
         s64 position = 0;
         s64 latest[2] = {0, 0};  // the two latest frames passed over in silence
@@ -54,9 +62,13 @@ private:
     };
 
     Channel* FindChannel(s32 channel);
-    void Start(Channel& ch);
+    // `unsetGain` is the gain of a channel whose volume was never set.
+    void Start(Channel& ch, float unsetGain);
     void MixChannel(Channel& ch, float* acc, s32 frames);
+    void RenderChannel(Channel& ch, float* acc, s32 frames, float left, float right);
     void SkipChannel(Channel& ch, s32 frames);
+    // Stops a playing channel; when it is heard, its sound fades out in m_Tail.
+    void StopChannel(Channel& ch);
 
     std::shared_ptr<Mixer> m_pMixer;
     PcmFormat m_Format;
@@ -64,6 +76,7 @@ private:
     s64 m_nFrames;
     std::mutex m_Mutex;
     std::vector<Channel> m_Channels;
+    FadeTail m_Tail;  // channels stopped while heard, fading out
 };
 
 }  // namespace Engine::Audio
