@@ -148,9 +148,10 @@ void SoundEffect::StopChannel(Channel& ch) {
     if (!ch.playing) {
         return;
     }
-    const auto [left, right] = SideGains(ch.gain, ch.pan);
-    if (left != 0.0f || right != 0.0f) {
-        m_Tail.Capture([&](float* acc, s32 frames) { RenderChannel(ch, acc, frames, left, right); });
+    // Plain names, not a structured binding: the fuzz build's clang cannot capture bindings.
+    const std::pair<float, float> gains = SideGains(ch.gain, ch.pan);
+    if (gains.first != 0.0f || gains.second != 0.0f) {
+        m_Tail.Capture([&](float* acc, s32 frames) { RenderChannel(ch, acc, frames, gains.first, gains.second); });
     }
     ch.playing = false;
 }
