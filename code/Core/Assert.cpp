@@ -44,8 +44,10 @@ void FormatPath(char (&out)[kPathSize], const char* folder, const char* file) {
 void Fail(const char* message, int line, const char* file) {
     const cReadingFile* reading = t_pReading;
     if (!reading) Stop(message, line, file);
+    char readFile[kPathSize / 2];
+    reading->FormatFile(readFile, int(sizeof readFile));
     char path[kPathSize];
-    FormatPath(path, reading->GetFolder(), reading->GetFile());
+    FormatPath(path, reading->GetFolder(), readFile);
     char named[kMessageSize];
     std::snprintf(named, sizeof named, "%s : %s", message ? message : "", path);
     Stop(named, line, file);
@@ -68,6 +70,20 @@ cReadingFile::cReadingFile(const char* folder, const char* file)
     t_pReading = this;
 }
 
+cReadingFile::cReadingFile(const char* folder, const char* fileFormat, int number)
+    : m_pOuter(t_pReading), m_pFolder(folder), m_pFile(fileFormat), m_bNumbered(true), m_nNumber(number) {
+    t_pReading = this;
+}
+
 cReadingFile::~cReadingFile() { t_pReading = m_pOuter; }
+
+void cReadingFile::FormatFile(char* out, int size) const {
+    const char* file = m_pFile ? m_pFile : "";
+    if (m_bNumbered) {
+        std::snprintf(out, size_t(size), file, m_nNumber);
+    } else {
+        std::snprintf(out, size_t(size), "%s", file);
+    }
+}
 
 }  // namespace Assert

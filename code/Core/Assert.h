@@ -30,17 +30,23 @@ Handler SetHandler(Handler handler);
 class cReadingFile {
 public:
     cReadingFile(const char* folder, const char* file);
+    // A file named by a pattern with one number ("Comic%03d.bin"), put together only should a
+    // stop name it: for scopes opened every frame.
+    cReadingFile(const char* folder, const char* fileFormat, int number);
     ~cReadingFile();
     cReadingFile(const cReadingFile&) = delete;
     cReadingFile& operator=(const cReadingFile&) = delete;
 
     const char* GetFolder() const { return m_pFolder; }
-    const char* GetFile() const { return m_pFile; }
+    // Writes the file's name into `out` (at most `size` bytes with the terminator).
+    void FormatFile(char* out, int size) const;
 
 private:
     const cReadingFile* m_pOuter;
     const char* m_pFolder;
-    const char* m_pFile;
+    const char* m_pFile;  // the name, or its pattern when numbered
+    bool m_bNumbered = false;
+    int m_nNumber = 0;
 };
 
 // The stop messages many game files share (a file takes the ones it uses with `using`).

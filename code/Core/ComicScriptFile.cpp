@@ -96,7 +96,7 @@ private:
 
 namespace ComicScriptFile {
 
-cFileName::cFileName(s32 number) { std::snprintf(m_szText, sizeof m_szText, "Comic%03d.bin", number); }
+cFileName::cFileName(s32 number) { std::snprintf(m_szText, sizeof m_szText, kFileFormat, number); }
 
 void Load(Engine::IFileAccess* files, s32 runner, s32 number, COMIC_DATA* data, cComicLoadSink* sink) {
     const cComicFilesRef hold(files);

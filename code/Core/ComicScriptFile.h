@@ -24,6 +24,7 @@ inline constexpr char kFolder[] = "Vant/Comic";
 inline constexpr char kMusicFolder[] = "Vant/BGM";
 
 // "Comic%03d.bin" of script `number`.
+inline constexpr char kFileFormat[] = "Comic%03d.bin";
 struct cFileName {
     explicit cFileName(s32 number);
     char m_szText[32];

@@ -87,9 +87,9 @@ cComicScript* cComicScript::Restart(u8 once) {
 
 void cComicScript::Update(f32 dt) {
     if (!IsRunnable() || !TestFlag(COMIC_FLG_START) || TestFlag(COMIC_FLG_END)) return;
-    // The commands come from the script file: a command that stops the game names it.
-    const ComicScriptFile::cFileName fileName(m_pData->GetNumber());
-    const Assert::cReadingFile reading(ComicScriptFile::kFolder, fileName.m_szText);
+    // The commands come from the script file: a command that stops the game names it (the name
+    // is put together only then, as this runs every frame).
+    const Assert::cReadingFile reading(ComicScriptFile::kFolder, ComicScriptFile::kFileFormat, m_pData->GetNumber());
     AdvanceRealTime();
     m_SpeedRate = 1.0f;
     Run(dt);
